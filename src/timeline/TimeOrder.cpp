@@ -1,0 +1,8 @@
+#include "timeline/TimeOrder.h"
+
+#include <iostream>
+
+void reportTimeOrder()
+{
+    std::cerr << "Script is not in time order" << std::endl;
+}
