@@ -1,0 +1,25 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang and runs each for the given number
+# of seconds (default 60), starting from its seed corpus in fuzz/<name>/corpus.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh
+seconds="${1:-60}"
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCHMARKS=OFF
+cmake --build build-fuzz
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export SDL_AUDIODRIVER=dummy
+for corpus in fuzz/*/corpus; do
+  name=$(basename "$(dirname "$corpus")")
+  target="build-fuzz/fuzz/$name/fuzz_$name"
+  work="build-fuzz/corpus-$name"
+  mkdir -p "$work"
+  echo "== fuzz_$name for $seconds s"
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+    -print_final_stats=1 "$work" "$corpus"
+done

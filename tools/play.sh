@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds the player and plays the bundled show in data/.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCHMARKS=OFF
+cmake --build build --target vorn
+if [ -n "${DISPLAY:-}" ]; then
+  exec ./build/vorn
+fi
+echo "No display: playing under a virtual X server."
+exec xvfb-run -a -s "-screen 0 1024x768x24" ./build/vorn

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Builds the player and runs the whole test suite.
+#   sh tools/test.sh            the suite
+#   sh tools/test.sh sanitize   the suite again, built with ASan and UBSan
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh
+
+mode="${1:-plain}"
+case "$mode" in
+  plain)
+    dir=build
+    options="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
+    ;;
+  sanitize)
+    dir=build-asan
+    options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCHMARKS=OFF"
+    export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+    export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    ;;
+  *)
+    echo "usage: sh tools/test.sh [sanitize]" >&2
+    exit 2
+    ;;
+esac
+
+# shellcheck disable=SC2086
+cmake -S . -B "$dir" -G Ninja $options
+cmake --build "$dir"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+  ctest --test-dir "$dir" --output-on-failure --timeout 300
