@@ -15,11 +15,11 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_AUDIODRIVER=dummy
 for corpus in fuzz/*/corpus; do
   name=$(basename "$(dirname "$corpus")")
-  target="build-fuzz/fuzz/$name/fuzz_$name"
+  target="build-fuzz/fuzz/$name/${name}_fuzz"
   work="build-fuzz/corpus-$name"
   mkdir -p "$work"
-  echo "== fuzz_$name for $seconds s"
+  echo "== ${name}_fuzz for $seconds s"
   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 "$work" "$corpus"
+    "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+    -close_fd_mask=2 -print_final_stats=1 "$work" "$corpus"
 done

@@ -1,1 +1,13 @@
-int main() { return 1; }  // placeholder until the player lands
+#include <iostream>
+
+#include "app/Application.h"
+#include "app/BuildTime.h"
+
+int main()
+{
+    std::cout << "Vorn Engine v.0.3 (beta). Build time " << buildTimestamp() << "." << std::endl;
+    std::cout << std::endl;
+    Application application;
+    application.startUp(0, 0, 0, false);
+    application.run();
+}

@@ -20,6 +20,7 @@ public:
     using TickSource = uint32_t (*)();
 
     Engine();
+    ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -54,5 +55,42 @@ public:
     bool isFinished();
     void updateFrame(const VideoSettings& video);
 
-    // ... the engine helper completes this class (members, registry, tracks).
+    // loadHeader's second step: one set of per-track containers for each of
+    // the header's tracks. For callers that set the header fields themselves;
+    // call once, before any object is declared.
+    bool createTracks();
+    // createObject's steps after the kind lookup, for an object made
+    // elsewhere: init, parameter tracks keyed with the defaults, switch tracks.
+    void addObject(const std::string& name, const std::string& kind,
+                   std::unique_ptr<SceneObject> object, int argc, const char* const* argv);
+
+    // The most tracks a header may ask for.
+    static constexpr int maxTracks = 1024;
+
+private:
+    void addObjectTracks();
+    bool trackInBounds(int track) const;
+    KeyframeTrack* findParameterTrack(const std::string& object, const std::string& parameter);
+    void renderTrack(uint32_t t, int toBuffer, int width, int height, int track);
+
+    // The parser and the object host are made after the other members and
+    // released before them.
+    std::unique_ptr<ScriptParser> parser;
+    ResourceStore resources;
+    std::string title;
+    std::string musicFileName;
+    ObjectRegistry registry;
+    std::vector<std::vector<KeyframeTrack>> parameterTracks;  // [object][parameter]
+    // [track][object]; empty until createTracks, which makes trackCount of them
+    std::vector<std::vector<SwitchTrack>> switchTracks;
+    std::vector<KeyframeTrack> targetWidth;                   // [track]
+    std::vector<KeyframeTrack> targetHeight;                  // [track]
+    uint32_t origin = 0;
+    uint32_t endTime = 0;
+    uint32_t lastTick = 0;
+    uint32_t startOffsetMs = 0;
+    std::unique_ptr<ObjectHost> objectHost;
+    bool fullscreen = false;
+    int trackCount = 1;
+    TickSource ticks;
 };

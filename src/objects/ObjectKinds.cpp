@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "objects/CameraObject.h"
+#include "objects/LayerObject.h"
 #include "objects/SceneObject.h"
 
 namespace {
@@ -14,7 +16,8 @@ SceneObject* make()
 
 // Compared in this order.
 const ObjectKind kinds[] = {
-    {"", nullptr},  // placeholder entry; removed once the first kind is listed
+    {"layer", &make<LayerObject>},
+    {"camera", &make<CameraObject>},
 };
 
 }  // namespace

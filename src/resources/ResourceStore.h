@@ -9,8 +9,15 @@
 // Every operation that creates a texture needs a current OpenGL context.
 class ResourceStore {
 public:
+    // filter (GL_LINEAR, GL_NEAREST) and wrap (GL_CLAMP, GL_REPEAT) apply in
+    // both directions. An undecodable file adds nothing; a picture too large
+    // for a texture is added with texture name 0. Both return false.
     bool addImage(const std::string& name, const std::string& file, int filter, int wrap);
+    // A square texture of the next power of two above the larger side, of
+    // 1 (alpha), 3 or 4 components. A size too large for a texture adds the
+    // all-zero record and returns false.
     bool addBuffer(const std::string& name, int width, int height, int components, int filter, int wrap);
+    // A copy of target's record under a new name.
     bool addReference(const std::string& name, const std::string& target);
 
     // A copy of the first entry with exactly this name, or the all-zero
@@ -20,9 +27,11 @@ public:
     int count() const { return static_cast<int>(names.size()); }
 
 private:
+    void append(const std::string& name, const TextureRecord& record);
+
     std::vector<std::string> names;
     std::vector<TextureRecord> records;  // parallel to names
 };
 
-// 1 for 0 and 1, else the smallest power of two not below n.
+// 1 for 0 and 1, else the smallest power of two not below n; at most 2^30.
 int nextPowerOfTwo(int n);

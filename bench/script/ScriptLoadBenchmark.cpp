@@ -1,0 +1,106 @@
+// Load time of generated shows of growing size: every block of the file is
+// read, and every sub-script run searches its block again.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "engine/ScriptHost.h"
+#include "script/ScriptParser.h"
+
+namespace {
+
+class CountingHost : public ScriptHost {
+public:
+    long calls = 0;
+    void setHeaderField(int, const std::string&) override { ++calls; }
+    bool addImage(const std::string&, const std::string&, int, int) override { return count(); }
+    bool addReference(const std::string&, const std::string&) override { return count(); }
+    bool addBuffer(const std::string&, int, int, int, int) override { return count(); }
+    void createObject(const std::string&, const std::string&, int, const char* const*) override { ++calls; }
+    bool setParameter(const std::string&, const std::string&, uint32_t, float) override { return count(); }
+    bool rampParameter(const std::string&, const std::string&, uint32_t, float, uint32_t, float) override
+    {
+        return count();
+    }
+    bool setEnabled(const std::string&, uint32_t, bool, int) override { return count(); }
+    bool setTrackTarget(uint32_t, int, int, int) override { return count(); }
+    bool resetObject(const std::string&, uint32_t) override { return count(); }
+    void setStartTime(uint32_t) override { ++calls; }
+    void setEndTime(uint32_t) override { ++calls; }
+    TextureRecord findResource(const std::string&) override { return TextureRecord(); }
+    VideoSettings getVideoSettings() override { return VideoSettings(); }
+
+private:
+    bool count()
+    {
+        ++calls;
+        return true;
+    }
+};
+
+// A show of about `lineCount` lines: four fifths Script block, with a run
+// command on every twentieth line, and the sub-scripts it runs after it.
+std::string generateShow(int lineCount)
+{
+    const int objectCount = 10;
+    const int subCount = lineCount / 50;
+    std::string show = "Header\ntitle = \"Generated show\"\ntracks = 2\nbpm = 120\nEnd\n";
+    show += "Resources\nsky = image data/sky.png\nglow = buffer (256 256 -nearest)\nEnd\nObjects\n";
+    for (int object = 0; object < objectCount; ++object)
+        show += "o" + std::to_string(object) + " = layer (sky -blend 1)\n";
+    show += "End\nScript\n#0.0 start\n";
+    const int scriptLines = lineCount * 4 / 5;
+    for (int line = 0; line < scriptLines; ++line) {
+        const std::string time = "@" + std::to_string(line) + ".5";
+        const std::string object = "o" + std::to_string(line % objectCount);
+        if (line % 20 == 0)
+            show += time + " run (fade" + std::to_string(line / 20 % subCount) + " " + object + ".alpha) // fade\n";
+        else if (line % 20 == 1)
+            show += time + " enable (1 " + object + ")\n";
+        else
+            show += time + " " + object + ".pos.x = 0 to (rand (0 10)) in #0.1\n";
+    }
+    show += "End\n";
+    for (int sub = 0; sub < subCount; ++sub) {
+        show += "Sub:fade" + std::to_string(sub) + "\n";
+        for (int line = 0; line < 8; ++line) show += "@0." + std::to_string(line) + " %0 = 0 to 1 in @0.05\n";
+        show += "End\n\n";
+    }
+    return show;
+}
+
+void LoadShow(benchmark::State& state)
+{
+    const int lineCount = static_cast<int>(state.range(0));
+    char directory[] = "/tmp/script-bench-XXXXXX";
+    if (mkdtemp(directory) == nullptr || chdir(directory) != 0 || mkdir("data", 0700) != 0) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    const std::string show = generateShow(lineCount);
+    std::ofstream("data/script.txt") << show;
+    long calls = 0;
+    for (auto _ : state) {
+        CountingHost host;
+        ScriptParser parser(host);
+        const bool loaded = parser.readHeader() && parser.readResources() && parser.readObjects() &&
+                            parser.readScript();
+        if (!loaded) state.SkipWithError("the generated show did not load");
+        calls = host.calls;
+    }
+    state.counters["lines"] = lineCount;
+    state.counters["host_calls"] = static_cast<double>(calls);
+    std::remove("data/script.txt");
+    rmdir("data");
+    rmdir(directory);
+}
+
+}  // namespace
+
+BENCHMARK(LoadShow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,108 @@
+#include "app/Application.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdlib>
+#include <iostream>
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    SDL_Quit();
+    music.release();
+}
+
+void Application::startUp(int width, int height, int bitsPerPixel, bool fullscreen)
+{
+    if (!engine.loadHeader())
+        std::exit(1);
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+        std::cerr << "Unable to init SDL: " << SDL_GetError() << std::endl;
+        std::exit(1);
+    }
+    music.load(engine.musicFile());
+    video = engine.getVideoSettings();
+    applyOverrides(width, height, bitsPerPixel, fullscreen);
+    openWindow();
+    initGLState();
+    setProjection();
+    SDL_GL_SwapBuffers();
+    if (!engine.loadBlocks())
+        std::exit(1);
+}
+
+void Application::applyOverrides(int width, int height, int bitsPerPixel, bool fullscreen)
+{
+    if (width != 0)
+        video.width = width;
+    if (height != 0)
+        video.height = height;
+    if (fullscreen)
+        video.fullscreen = true;
+    if (bitsPerPixel != 0)
+        video.bitsPerPixel = bitsPerPixel;
+}
+
+void Application::openWindow()
+{
+    const Uint32 flags = video.fullscreen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL;
+    screen = SDL_SetVideoMode(video.width, video.height, video.bitsPerPixel, flags);
+    if (!screen) {
+        std::cerr << "Unable to set " << video.width << "x" << video.height << "x"
+                  << video.bitsPerPixel << " video: " << SDL_GetError() << std::endl;
+        std::exit(1);
+    }
+    SDL_WM_SetCaption(video.title, nullptr);
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void Application::initGLState()
+{
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Configured once, left disabled: objects that want sphere mapping enable it.
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+}
+
+void Application::setProjection()
+{
+    glViewport(0, 0, video.width, video.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, static_cast<double>(video.width) / video.height, 4.0, 5000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Application::run()
+{
+    engine.startClock();
+    music.play(engine.startOffset());
+    for (;;) {
+        handlePendingEvents();
+        engine.updateFrame(video);
+        SDL_GL_SwapBuffers();
+        if (engine.isFinished())
+            std::exit(0);
+    }
+}
+
+void Application::handlePendingEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
+        if (escape || event.type == SDL_QUIT)
+            std::exit(0);
+    }
+}

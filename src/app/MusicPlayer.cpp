@@ -1,0 +1,47 @@
+#include "app/MusicPlayer.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+namespace {
+
+bool reportSdlFailure(const char* what)
+{
+    std::cerr << what << SDL_GetError() << std::endl;
+    return false;
+}
+
+}  // namespace
+
+MusicPlayer::MusicPlayer() : frequency(44100), channels(2), chunkSize(4096), format(AUDIO_S16LSB) {}
+
+bool MusicPlayer::load(const std::string& file)
+{
+    if (file.empty())
+        return false;
+    if (Mix_OpenAudio(frequency, format, channels, chunkSize) != 0)
+        return reportSdlFailure("Unable to open audio: ");
+    music = Mix_LoadMUS(file.c_str());
+    if (!music)
+        return reportSdlFailure("Unable to load music: ");
+    return true;
+}
+
+bool MusicPlayer::play(uint32_t startMs)
+{
+    if (Mix_PlayMusic(music, 1) < 0)
+        return reportSdlFailure("Unable to play music: ");
+    if (startMs == 0)
+        return true;
+    Mix_RewindMusic();
+    if (Mix_SetMusicPosition(startMs / 1000.0) < 0)
+        return reportSdlFailure("Unable to set music start position: ");
+    return true;
+}
+
+void MusicPlayer::release()
+{
+    Mix_FreeMusic(music);
+    music = nullptr;
+}

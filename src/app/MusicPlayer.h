@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <SDL_mixer.h>
+
+// The show's soundtrack: one music file played once through SDL_mixer.
+// Every failure is reported on stderr and otherwise left to the caller to
+// ignore, so a show without usable music runs silent.
+class MusicPlayer {
+public:
+    MusicPlayer();
+    MusicPlayer(const MusicPlayer&) = delete;
+    MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+    // Opens the audio device and loads the file. An empty name opens nothing.
+    bool load(const std::string& file);
+    // Starts the music once, startMs milliseconds in.
+    bool play(uint32_t startMs);
+    void release();
+
+private:
+    Mix_Music* music = nullptr;
+    int frequency;
+    int channels;
+    int chunkSize;
+    uint16_t format;
+};

@@ -1,0 +1,257 @@
+#include "engine/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "engine/EngineObjectHost.h"
+#include "script/ScriptText.h"
+
+namespace {
+
+const int kWindowWidth = 800;
+const int kWindowHeight = 600;
+const int kBitsPerPixel = 24;
+const int kBufferComponents = 4;
+
+uint32_t sdlTicks()
+{
+    return SDL_GetTicks();
+}
+
+void reportUndeclaredObject(const std::string& object)
+{
+    std::cerr << "Undeclared object: " << object << std::endl;
+}
+
+}  // namespace
+
+Engine::Engine() : ticks(&sdlTicks)
+{
+    objectHost.reset(new EngineObjectHost(*this));
+    parser.reset(new ScriptParser(*this));
+    registry.setHost(*objectHost);
+}
+
+Engine::~Engine()
+{
+    objectHost.reset();
+    parser.reset();
+}
+
+void Engine::setHeaderField(int code, const std::string& text)
+{
+    switch (code) {
+    case HeaderTitle:
+        title = text;
+        break;
+    case HeaderMusic:
+        musicFileName = text;
+        break;
+    case HeaderFullscreen:
+        fullscreen = true;
+        break;
+    case HeaderTracks:
+        trackCount = readInt(text);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Engine::addImage(const std::string& name, const std::string& file, int filter, int wrap)
+{
+    return resources.addImage(name, file, filter, wrap);
+}
+
+bool Engine::addReference(const std::string& name, const std::string& target)
+{
+    return resources.addReference(name, target);
+}
+
+bool Engine::addBuffer(const std::string& name, int width, int height, int filter, int wrap)
+{
+    return resources.addBuffer(name, width, height, kBufferComponents, filter, wrap);
+}
+
+void Engine::createObject(const std::string& name, const std::string& kind, int argc,
+                          const char* const* argv)
+{
+    if (registry.create(name, kind, argc, argv))
+        addObjectTracks();
+}
+
+void Engine::addObject(const std::string& name, const std::string& kind,
+                       std::unique_ptr<SceneObject> object, int argc, const char* const* argv)
+{
+    if (registry.add(name, kind, std::move(object), argc, argv))
+        addObjectTracks();
+}
+
+// Tracks for the object the registry has just accepted: its parameters keyed
+// with their defaults from time 0, and off in every track.
+void Engine::addObjectTracks()
+{
+    const ParameterTable table = registry.parameterTableAt(registry.count() - 1);
+    std::vector<KeyframeTrack> tracks(table.entryCount > 0 ? table.entryCount : 0);
+    for (size_t i = 0; i < tracks.size(); ++i)
+        tracks[i].addKey(0, table.values[i]);
+    parameterTracks.push_back(std::move(tracks));
+    for (std::vector<SwitchTrack>& perObject : switchTracks)
+        perObject.emplace_back();
+}
+
+// The track of the object's parameter, or null after the diagnostic.
+KeyframeTrack* Engine::findParameterTrack(const std::string& object, const std::string& parameter)
+{
+    const ParameterTable table = registry.parameterTable(object);
+    if (table.reserved < 0) {
+        reportUndeclaredObject(object);
+        return nullptr;
+    }
+    std::vector<KeyframeTrack>& tracks = parameterTracks[table.reserved];
+    // The table is asked afresh; an object must keep it unchanged, but its
+    // track list is never indexed past what was keyed at creation.
+    const int usable = std::min<int>(table.entryCount, static_cast<int>(tracks.size()));
+    for (int i = 0; i < usable; ++i)
+        if (parameter == table.names[i])
+            return &tracks[i];
+    std::cerr << "Undeclared parameter '" << parameter << "' for object " << object << std::endl;
+    return nullptr;
+}
+
+bool Engine::setParameter(const std::string& object, const std::string& parameter, uint32_t time,
+                          float value)
+{
+    KeyframeTrack* track = findParameterTrack(object, parameter);
+    return track && track->addKey(time, value);
+}
+
+bool Engine::rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
+                           float value, uint32_t endTime, float endValue)
+{
+    KeyframeTrack* track = findParameterTrack(object, parameter);
+    return track && track->addRamp(time, value, endTime, endValue);
+}
+
+// After createTracks the containers hold exactly trackCount tracks (none when
+// it is 0 or negative); before it, none.
+bool Engine::trackInBounds(int track) const
+{
+    if (track >= 0 && track < static_cast<int>(switchTracks.size()))
+        return true;
+    std::cerr << "track id out of bounds" << std::endl;
+    return false;
+}
+
+bool Engine::setEnabled(const std::string& object, uint32_t time, bool on, int track)
+{
+    if (!trackInBounds(track))
+        return false;
+    const int index = registry.indexOf(object);
+    if (index < 0) {
+        reportUndeclaredObject(object);
+        return false;
+    }
+    return switchTracks[track][index].addEvent(time, on ? 1 : 0);
+}
+
+bool Engine::setTrackTarget(uint32_t time, int track, int width, int height)
+{
+    if (!trackInBounds(track))
+        return false;
+    // Both tracks always receive their keys together, so both succeed or both fail.
+    targetWidth[track].addKey(time, static_cast<float>(width));
+    return targetHeight[track].addKey(time, static_cast<float>(height));
+}
+
+bool Engine::resetObject(const std::string& object, uint32_t time)
+{
+    const ParameterTable table = registry.parameterTable(object);
+    if (table.reserved < 0) {
+        reportUndeclaredObject(object);
+        return false;
+    }
+    for (int i = 0; i < table.entryCount; ++i)
+        if (!setParameter(object, table.names[i], time, table.values[i]))
+            return false;
+    return true;
+}
+
+void Engine::setStartTime(uint32_t time)
+{
+    startOffsetMs = time;
+}
+
+void Engine::setEndTime(uint32_t time)
+{
+    endTime = time;
+}
+
+TextureRecord Engine::findResource(const std::string& name)
+{
+    return resources.findResource(name);
+}
+
+VideoSettings Engine::getVideoSettings()
+{
+    VideoSettings video;
+    video.width = kWindowWidth;
+    video.height = kWindowHeight;
+    video.bitsPerPixel = kBitsPerPixel;
+    video.fullscreen = fullscreen;
+    video.title = title.c_str();
+    return video;
+}
+
+bool Engine::loadHeader()
+{
+    return parser->readHeader() && createTracks();
+}
+
+bool Engine::createTracks()
+{
+    if (trackCount > maxTracks) {
+        std::cerr << "Too many tracks in header: " << trackCount << " (at most " << maxTracks
+                  << ")" << std::endl;
+        return false;
+    }
+    for (int track = 0; track < trackCount; ++track) {
+        switchTracks.emplace_back(registry.count());
+        targetWidth.emplace_back();
+        targetHeight.emplace_back();
+    }
+    return true;
+}
+
+bool Engine::loadBlocks()
+{
+    return parser->readResources() && parser->readObjects() && parser->readScript();
+}
+
+const std::string& Engine::musicFile() const
+{
+    return musicFileName;
+}
+
+uint32_t Engine::startOffset() const
+{
+    return startOffsetMs;
+}
+
+void Engine::setTickSource(TickSource source)
+{
+    ticks = source;
+}
+
+void Engine::startClock()
+{
+    origin = ticks() - startOffsetMs;
+    lastTick = origin;
+}
+
+bool Engine::isFinished()
+{
+    return endTime != 0 && ticks() - origin > endTime;
+}

@@ -1,0 +1,8 @@
+#include "engine/EngineObjectHost.h"
+
+#include "engine/Engine.h"
+
+TextureRecord EngineObjectHost::findResource(const std::string& name)
+{
+    return engine.findResource(name);
+}

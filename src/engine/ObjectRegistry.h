@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/SceneObject.h"
+
+// The declared scene objects in declaration order. An object's registry
+// index is its position here; names and objects stay parallel.
+class ObjectRegistry {
+public:
+    void setHost(ObjectHost& objectHost) { host = &objectHost; }
+
+    // Makes an object of the kind word, initialises it and appends it.
+    bool create(const std::string& name, const std::string& kind, int argc, const char* const* argv);
+    // create's steps after the kind lookup, for an object made elsewhere
+    // (null when it could not be made).
+    bool add(const std::string& name, const std::string& kind, std::unique_ptr<SceneObject> object,
+             int argc, const char* const* argv);
+
+    // Index of the first object with exactly this name, or -1.
+    int indexOf(const std::string& name) const;
+    // The object's table with its registry index in `reserved`; count -1
+    // and index -1 for an unknown name.
+    ParameterTable parameterTable(const std::string& name) const;
+    // The same for the object at a valid registry index.
+    ParameterTable parameterTableAt(int index) const;
+    int count() const { return static_cast<int>(names.size()); }
+
+    void render(int index, int toBuffer) { objects[index]->render(toBuffer); }
+    void applyParameter(int index, int parameter, float value) { objects[index]->applyParameter(parameter, value); }
+    void advance(int index, int elapsedMs) { objects[index]->advance(elapsedMs); }
+
+private:
+    ObjectHost* host = nullptr;
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<SceneObject>> objects;  // parallel to names
+};

@@ -1,0 +1,80 @@
+#include "script/ScriptSource.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "script/ScriptText.h"
+
+ScriptSource::ScriptSource(std::string fileName) : path(std::move(fileName)) {}
+
+bool ScriptSource::open()
+{
+    if (loaded) return true;
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        std::cerr << "Could not open script file: " << path << std::endl;
+        return false;
+    }
+    const std::string contents((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start < contents.size()) {
+        size_t end = contents.find('\n', start);
+        if (end == std::string::npos) end = contents.size();
+        const size_t length = end - start < maxLineLength ? end - start : maxLineLength;
+        lines.push_back(processLine(contents.substr(start, length)));
+        start = end + 1;
+    }
+    index();
+    loaded = true;
+    return true;
+}
+
+void ScriptSource::index()
+{
+    const int count = static_cast<int>(lines.size());
+    nextEnd.assign(lines.size() + 1, count);
+    for (int at = count - 1; at >= 0; --at) {
+        nextEnd[static_cast<size_t>(at)] = lines[static_cast<size_t>(at)] == "End" ? at : nextEnd[static_cast<size_t>(at) + 1];
+    }
+    for (int at = 0; at < count; ++at) {
+        const std::string& text = lines[static_cast<size_t>(at)];
+        if (isIndexedName(text)) firstLineOf.emplace(text, at);
+    }
+}
+
+bool ScriptSource::isIndexedName(const std::string& name)
+{
+    return name.compare(0, 4, "Sub:") == 0 || name == "Header" || name == "Resources" || name == "Objects" ||
+           name == "Script";
+}
+
+int ScriptSource::firstLineEqualTo(const std::string& name) const
+{
+    if (isIndexedName(name)) {
+        const auto found = firstLineOf.find(name);
+        return found == firstLineOf.end() ? -1 : found->second;
+    }
+    for (size_t at = 0; at < lines.size(); ++at) {
+        if (lines[at] == name) return static_cast<int>(at);
+    }
+    return -1;
+}
+
+bool ScriptSource::findBlock(const std::string& name, BlockLines& block)
+{
+    if (!open()) return false;
+    const int nameLine = firstLineEqualTo(name);
+    if (nameLine < 0) return false;
+    block.first = nameLine + 1;
+    block.end = nextEnd[static_cast<size_t>(block.first)];
+    return true;
+}
+
+bool ScriptSource::locateBlock(const std::string& name, BlockLines& block)
+{
+    if (!open()) return false;
+    if (findBlock(name, block)) return true;
+    std::cerr << "Could not find " << name << " block from " << path << std::endl;
+    return false;
+}

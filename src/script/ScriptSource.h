@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Body of a block: the processed lines [first, end) of the file, counted
+// from 0; the line at index i is line i + 1 of the file.
+struct BlockLines {
+    int first = 0;
+    int end = 0;
+};
+
+// The script file, read once and kept as processed lines. Every block search
+// behaves as a scan from the first line: the first line equal to the name
+// wins, and the body runs to the next "End" line or to the end of the file.
+class ScriptSource {
+public:
+    explicit ScriptSource(std::string fileName);
+    ScriptSource(const ScriptSource&) = delete;
+    ScriptSource& operator=(const ScriptSource&) = delete;
+
+    const std::string& fileName() const { return path; }
+    const std::string& line(int index) const { return lines[static_cast<size_t>(index)]; }
+
+    // Reads the file unless it has been read; reports a file that cannot be opened.
+    bool open();
+    // The block named `name`, without a message of its own when it is missing.
+    bool findBlock(const std::string& name, BlockLines& block);
+    // findBlock, reporting a missing block.
+    bool locateBlock(const std::string& name, BlockLines& block);
+
+    // Longest physical line kept; the characters after it are dropped.
+    static constexpr size_t maxLineLength = 1999;
+
+private:
+    void index();
+    // Block names the parser asks for are indexed; any other name is scanned for.
+    static bool isIndexedName(const std::string& name);
+    int firstLineEqualTo(const std::string& name) const;
+
+    std::string path;
+    bool loaded = false;
+    std::vector<std::string> lines;
+    std::unordered_map<std::string_view, int> firstLineOf;  // first line of each indexed name
+    std::vector<int> nextEnd;  // for each index, the first "End" line at or after it
+};

@@ -1,0 +1,121 @@
+#include "script/ScriptText.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) { return isBlank(c) || c == '\v' || c == '\f'; }
+
+// Skips leading white space and an optional sign; tells whether it was minus.
+size_t skipSign(const std::string& text, bool& negative)
+{
+    size_t at = 0;
+    while (at < text.size() && isSpace(text[at])) ++at;
+    negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    return at;
+}
+
+size_t skipDigits(const std::string& text, size_t at)
+{
+    while (at < text.size() && isDigit(text[at])) ++at;
+    return at;
+}
+
+// Reads the digits at `at` saturating at `limit`.
+uint64_t readDigits(const std::string& text, size_t at, uint64_t limit)
+{
+    uint64_t value = 0;
+    for (; at < text.size() && isDigit(text[at]); ++at) {
+        value = value * 10 + static_cast<uint64_t>(text[at] - '0');
+        if (value >= limit) return limit;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string trimText(const std::string& text)
+{
+    size_t first = 0;
+    size_t end = text.size();
+    while (first < end && isBlank(text[first])) ++first;
+    while (end > first && isBlank(text[end - 1])) --end;
+    if (end - first >= 1 && text[first] == '"' && text[end - 1] == '"') {
+        if (end - first == 1) return std::string();
+        ++first;
+        --end;
+    }
+    return text.substr(first, end - first);
+}
+
+std::string processLine(const std::string& physicalLine)
+{
+    std::string text = trimText(physicalLine);
+    size_t comment = text.find("//");
+    if (comment == std::string::npos) return text;
+    return trimText(text.substr(0, comment));
+}
+
+int32_t readInt(const std::string& text)
+{
+    bool negative = false;
+    size_t at = skipSign(text, negative);
+    const uint64_t limit = negative ? 2147483648u : 2147483647u;
+    const int64_t magnitude = static_cast<int64_t>(readDigits(text, at, limit));
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+size_t readIndex(const std::string& text)
+{
+    bool negative = false;
+    size_t at = skipSign(text, negative);
+    const uint64_t limit = std::numeric_limits<uint32_t>::max();
+    const uint64_t value = readDigits(text, at, limit);
+    if (value == limit || (negative && value != 0)) return std::numeric_limits<size_t>::max();
+    return static_cast<size_t>(value);
+}
+
+double readDouble(const std::string& text)
+{
+    bool negative = false;
+    const size_t start = skipSign(text, negative);
+    size_t end = skipDigits(text, start);
+    bool hasDigits = end > start;
+    if (end < text.size() && text[end] == '.') {
+        const size_t fractionEnd = skipDigits(text, end + 1);
+        hasDigits = hasDigits || fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    if (!hasDigits) return 0.0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) ++exponent;
+        const size_t exponentEnd = skipDigits(text, exponent);
+        if (exponentEnd > exponent) end = exponentEnd;
+    }
+    const double magnitude = std::strtod(text.substr(start, end - start).c_str(), nullptr);
+    return negative ? -magnitude : magnitude;
+}
+
+float narrowToFloat(double value)
+{
+    if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+float readFloat(const std::string& text) { return narrowToFloat(readDouble(text)); }
+
+int32_t truncateToInt32(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Removes outer blanks (space, tab, CR, LF), then one pair of enclosing
+// double quotes. A lone double quote becomes empty.
+std::string trimText(const std::string& text);
+
+// A physical script line as every reader sees it: trimmed, cut at the first
+// "//" (also inside quotes), trimmed again.
+std::string processLine(const std::string& physicalLine);
+
+// Decimal conversions of script text. They read leading blanks, an optional
+// sign and the digits up to the first other character; text without leading
+// digits reads as 0. Results saturate at the limits of their type.
+int32_t readInt(const std::string& text);
+double readDouble(const std::string& text);  // also a fraction and an exponent
+float readFloat(const std::string& text);
+
+// Index written after "%": huge (SIZE_MAX) for a negative number.
+size_t readIndex(const std::string& text);
+
+// Truncation toward zero, defined for every input: NaN gives 0, values
+// beyond the range give its nearest limit.
+int32_t truncateToInt32(double value);
+float narrowToFloat(double value);

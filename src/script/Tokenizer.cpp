@@ -1,0 +1,244 @@
+#include "script/Tokenizer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "script/Random.h"
+#include "script/ScriptText.h"
+
+namespace {
+
+enum class Mode { Outside, InQuotes, InGroup };
+
+class TokenSplitter {
+public:
+    explicit TokenSplitter(TokenList& output) : tokens(output) { tokens.clear(); }
+
+    void take(char c)
+    {
+        bool end = false;
+        if (c == ' ' || c == '\t' || c == ',') {
+            end = takeSeparator(c);
+        } else if (c == '"' || c == '(' || c == ')') {
+            end = takeGrouping(c);
+        } else if (c == '\\') {
+            if (escaped) token += '\\';
+            escaped = !escaped;
+        } else {
+            plain = true;
+            if (escaped)
+                escaped = false;
+            else
+                token += c;
+        }
+        if (end) endToken();
+    }
+
+    void finish()
+    {
+        if (!token.empty()) tokens.push_back(token);
+    }
+
+private:
+    bool takeSeparator(char c)
+    {
+        escaped = false;
+        if (mode != Mode::Outside) {
+            token += c;
+            return false;
+        }
+        return plain;
+    }
+
+    bool takeGrouping(char c)
+    {
+        if (escaped) {
+            token += c;
+            escaped = false;
+        } else if (c == '"') {
+            takeQuote(c);
+        } else if (c == '(') {
+            takeOpening(c);
+        } else {
+            takeClosing(c);
+        }
+        return mode == Mode::Outside;
+    }
+
+    void takeQuote(char c)
+    {
+        if (mode == Mode::InQuotes) {
+            mode = Mode::Outside;
+        } else if (mode == Mode::Outside) {
+            mode = Mode::InQuotes;
+            quoted = true;
+        } else {
+            token += c;
+        }
+    }
+
+    void takeOpening(char c)
+    {
+        if (mode == Mode::Outside) {
+            endToken();
+            mode = Mode::InGroup;
+            return;
+        }
+        if (mode == Mode::InGroup) ++depth;
+        token += c;
+    }
+
+    void takeClosing(char c)
+    {
+        if (mode == Mode::InGroup && depth == 0) {
+            mode = Mode::Outside;
+            forced = true;
+            return;
+        }
+        token += c;
+        if (depth > 0) --depth;
+    }
+
+    void endToken()
+    {
+        if (!quoted) token = trimText(token);
+        if (!token.empty() || forced) tokens.push_back(token);
+        token.clear();
+        plain = quoted = forced = false;
+    }
+
+    TokenList& tokens;
+    std::string token;
+    Mode mode = Mode::Outside;
+    int depth = 0;
+    bool escaped = false;
+    bool plain = false;
+    bool quoted = false;
+    bool forced = false;
+};
+
+bool isPlainNumber(const std::string& token)
+{
+    bool point = false;
+    for (size_t at = 0; at < token.size(); ++at) {
+        const char c = token[at];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '-' && at == 0) continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Decimal text of a drawn value to 5 significant digits, written without an
+// exponent so that it passes isNumber again.
+std::string drawnValueText(float value)
+{
+    if (!std::isfinite(value)) return "0";
+    char rounded[64];
+    std::snprintf(rounded, sizeof rounded, "%.5g", static_cast<double>(value));
+    const double exact = std::strtod(rounded, nullptr);
+    if (exact == 0.0) return "0";
+    const int decimals = 4 - static_cast<int>(std::floor(std::log10(std::fabs(exact))));
+    char text[128];
+    std::snprintf(text, sizeof text, "%.*f", decimals > 0 ? decimals : 0, exact);
+    std::string result = text;
+    if (result.find('.') != std::string::npos) {
+        result.erase(result.find_last_not_of('0') + 1);
+        if (result.back() == '.') result.pop_back();
+    }
+    return result;
+}
+
+std::string drawRandom(const TokenList& arguments)
+{
+    const float step = arguments.size() >= 3 ? readFloat(arguments[2]) : 1.0f;
+    if (step == 0.0f) return "0";
+    const float low = arguments.empty() ? 0.0f : readFloat(arguments[0]) / step;
+    const float high = arguments.size() >= 2 ? readFloat(arguments[1]) / step : 0.0f;
+    const int32_t count = truncateToInt32(static_cast<double>(high - low + 1.0f));
+    if (count == 0) return "0";
+    const int32_t k = nextRandom() % count;
+    const float value = static_cast<float>(k) + low;
+    return drawnValueText(value * step);
+}
+
+bool isTimeNumber(std::string part) { return isNumber(part); }
+
+}  // namespace
+
+TokenList splitTokens(const std::string& text)
+{
+    TokenList tokens;
+    TokenSplitter splitter(tokens);
+    for (char c : text) splitter.take(c);
+    splitter.finish();
+    return tokens;
+}
+
+bool matchTokens(TokenList& tokens, const TokenList& pattern)
+{
+    if (tokens.size() != pattern.size()) return false;
+    for (size_t at = 0; at < tokens.size(); ++at) {
+        const std::string& word = pattern[at];
+        if (word == "%s") continue;
+        if (word == "%n") {
+            if (!isNumber(tokens[at])) return false;
+        } else if (word == "%t") {
+            if (!isTime(tokens[at])) return false;
+        } else if (tokens[at] != word) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool matchText(const std::string& text, const std::string& pattern)
+{
+    TokenList tokens = splitTokens(text);
+    return matchTokens(tokens, splitTokens(pattern));
+}
+
+bool isNumber(std::string& token)
+{
+    if (token.empty()) return false;
+    if (isPlainNumber(token)) return true;
+    if (!matchText(token, "rand %s")) return false;
+    token = drawRandom(splitTokens(splitTokens(token)[1]));
+    return true;
+}
+
+bool isTime(const std::string& token)
+{
+    if (token.size() < 2) return false;
+    const std::string rest = token.substr(1);
+    if (token[0] == '@') return isTimeNumber(rest);
+    if (token[0] != '#') return false;
+    const size_t point = rest.find('.');
+    if (point == std::string::npos) return isTimeNumber(rest) && isTimeNumber(rest);
+    return isTimeNumber(rest.substr(0, point)) && isTimeNumber(rest.substr(point + 1));
+}
+
+int32_t timeToMs(const std::string& token, const Tempo& tempo)
+{
+    if (token.size() < 2) return 0;
+    const std::string rest = token.substr(1);
+    if (token[0] == '@') return truncateToInt32(readDouble(rest) * 1000.0);
+    if (token[0] != '#') return 0;
+    const float msPerBeat = 60000.0f / tempo.bpm;
+    const size_t point = rest.find('.');
+    const float bar = readFloat(rest.substr(0, point));
+    const float beat = point == std::string::npos ? bar : readFloat(rest.substr(point + 1));
+    const double beats = static_cast<double>(tempo.beatsPerBar) * bar + beat;
+    return truncateToInt32(beats * static_cast<double>(msPerBeat));
+}
+
+int32_t addTimes(int32_t first, int32_t second)
+{
+    const int64_t sum = static_cast<int64_t>(first) + second;
+    return truncateToInt32(static_cast<double>(sum));
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// The player binary (VORN_BINARY) running as a child process in a working
+// directory, with its standard output and error going to files there.
+class PlayerProcess {
+public:
+    // environment: "NAME=value" entries added to (or replacing) this process's.
+    PlayerProcess(const std::string& workDir, const std::vector<std::string>& environment = {});
+    ~PlayerProcess();  // kills the child if it still runs
+    PlayerProcess(const PlayerProcess&) = delete;
+    PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+    bool started() const { return pid > 0; }
+    // Waits at most timeoutMs for the child to end; false if it still runs.
+    bool waitForExit(int timeoutMs);
+    bool running();
+    // Meaningful once waitForExit returned true: the exit status, or -1 when
+    // the child did not exit normally.
+    int exitStatus() const { return status; }
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+private:
+    std::string dir;
+    pid_t pid = -1;
+    int status = -1;
+};
+
+// Runs the player to its end, killing it after timeoutMs. The result
+// carries the exit status (-1 when it had to be killed) and what it wrote.
+struct PlayerRun {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+    int elapsedMs = 0;
+};
+PlayerRun runPlayer(const std::string& workDir, int timeoutMs,
+                    const std::vector<std::string>& environment = {});

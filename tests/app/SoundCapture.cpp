@@ -1,0 +1,59 @@
+#include "SoundCapture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+constexpr int samplesPerBlock = 4410 * 2;
+
+Loudness classify(int peak)
+{
+    const double level = peak / 32768.0;
+    if (level < 0.05)
+        return Loudness::Silent;
+    if (level > 0.1 && level < 0.35)
+        return Loudness::Quiet;
+    if (level > 0.6)
+        return Loudness::Loud;
+    return Loudness::Other;
+}
+
+}  // namespace
+
+std::vector<Loudness> blockLoudness(const std::string& rawFile)
+{
+    std::ifstream in(rawFile, std::ios::binary);
+    std::vector<Loudness> blocks;
+    std::vector<int16_t> samples(samplesPerBlock);
+    const auto blockBytes = static_cast<std::streamsize>(samples.size() * sizeof(int16_t));
+    while (in.read(reinterpret_cast<char*>(samples.data()), blockBytes)) {
+        int peak = 0;
+        for (int16_t sample : samples)
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        blocks.push_back(classify(peak));
+    }
+    return blocks;
+}
+
+int countBlocks(const std::vector<Loudness>& blocks, Loudness kind)
+{
+    return static_cast<int>(std::count(blocks.begin(), blocks.end(), kind));
+}
+
+bool writeTestTone(const std::string& file)
+{
+    const bool wav = file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0;
+    // SDL_mixer reads 16-bit WAV only; Vorbis has no sample size.
+    const std::string command = std::string("sox -n -r 44100 -c 2 ") + (wav ? "-b 16 '" : "'") +
+                                file + "' synth 1.5 sine 440 vol 0.2 : synth 1.5 sine 880 vol 0.8";
+    if (std::system(command.c_str()) != 0) {
+        std::cerr << "sox could not write the test tone " << file
+                  << " (install the packages sox and libsox-fmt-all)" << std::endl;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,132 @@
+// Plays a 2D show in the real player and looks at the virtual screen while
+// it runs: a picture drawn into a buffer on track 1, shown at half size on
+// track 0 under an additive glow.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "resources/TestImages.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char* const kScript = R"(Header
+  title = "Layer show"
+  tracks = 2
+  bpm = 60
+End
+
+Resources
+  quad = image (data/quad.png -nearest)
+  white = image data/white.png
+  screen = buffer ()
+  lost = image data/lost.png
+End
+
+Objects
+  picture = layer quad
+  grab = layer screen
+  show = layer screen
+  glow = layer white
+  ghost = layer lost
+End
+
+Script
+  @0 track 1 to buffer
+  @0 enable (1 picture grab)
+  @0 grab.renderToBuffer = 1
+  @0 enable (0 show glow)
+  @0 show.zoom = 50
+  @0 glow.blending = 2
+  @0 glow.alpha = 0.5
+  @0 glow.r = 0
+  @0 glow.g = 0
+  @4 end
+End
+)";
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::string rgb;  // rows from the top
+
+    testimages::Pixel at(int x, int y) const
+    {
+        const size_t offset = (static_cast<size_t>(y) * width + x) * 3;
+        return {static_cast<uint8_t>(rgb[offset]), static_cast<uint8_t>(rgb[offset + 1]),
+                static_cast<uint8_t>(rgb[offset + 2]), 255};
+    }
+};
+
+// A binary PPM (P6) with 255 as the largest value.
+bool readPpm(const std::string& path, Screenshot& shot)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> shot.width >> shot.height >> maxValue;
+    if (!in || magic != "P6" || maxValue != 255 || shot.width <= 0 || shot.height <= 0)
+        return false;
+    in.get();
+    shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    return shot.rgb.size() >= static_cast<size_t>(shot.width) * shot.height * 3;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void expectPixel(const Screenshot& shot, int x, int y, testimages::Pixel expected)
+{
+    const testimages::Pixel actual = shot.at(x, y);
+    const int diffs[] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b};
+    for (int diff : diffs)
+        EXPECT_LE(std::abs(diff), 3) << "at " << x << ", " << y << ": (" << int(actual.r) << ", "
+                                     << int(actual.g) << ", " << int(actual.b) << ")";
+}
+
+}  // namespace
+
+TEST(LayerShow, PlaysInThePlayerWithBuffersAndBlending)
+{
+    const char* binary = std::getenv("VORN_BINARY");
+    if (!binary || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs VORN_BINARY and an X display";
+    TempDir dir;
+    dir.write("data/script.txt", kScript);
+    ASSERT_TRUE(testimages::writePng(dir.path() + "/data/quad.png", testimages::quadrantPicture(64, 64)));
+    ASSERT_TRUE(testimages::writePng(dir.path() + "/data/white.png",
+                                     testimages::solidPicture(4, 4, {255, 255, 255, 255})));
+
+    // The window opens at the top-left of the screen, which has no window manager.
+    const std::string command = "cd '" + dir.path() + "' && ('" + binary +
+                                "' >out.txt 2>err.txt & player=$!; sleep 2; "
+                                "import -window root -depth 8 shot.ppm; wait $player; echo $? >status.txt)";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readText(dir.path() + "/status.txt"), "0\n");
+    const std::string errors = readText(dir.path() + "/err.txt");
+    EXPECT_NE(errors.find("Unable to load an image: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Image 'lost' not declared in Resources block\n"), std::string::npos) << errors;
+
+    Screenshot shot;
+    ASSERT_TRUE(readPpm(dir.path() + "/shot.ppm", shot));
+    ASSERT_GE(shot.width, 800);
+    ASSERT_GE(shot.height, 600);
+    // The buffer's picture covers x 200..600, y 150..450 of the window; the
+    // glow adds half of blue everywhere.
+    expectPixel(shot, 250, 200, {255, 0, 128, 255});
+    expectPixel(shot, 550, 200, {0, 255, 128, 255});
+    expectPixel(shot, 250, 400, {0, 0, 255, 255});
+    expectPixel(shot, 550, 400, {255, 255, 255, 255});
+    expectPixel(shot, 100, 100, {0, 0, 128, 255});
+    expectPixel(shot, 700, 500, {0, 0, 128, 255});
+}

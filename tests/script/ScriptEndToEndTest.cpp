@@ -1,0 +1,85 @@
+// The player binary on scripts written here: exit status and diagnostics.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "ParserHarness.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string errors;
+    double seconds = 0.0;
+};
+
+Outcome play(const std::string& script)
+{
+    TempDir dir;
+    dir.write("data/script.txt", script);
+    const char* binary = std::getenv("VORN_BINARY");
+    Outcome outcome;
+    if (binary == nullptr) {
+        ADD_FAILURE() << "VORN_BINARY is not set";
+        return outcome;
+    }
+    const std::string command = "cd '" + dir.path() + "' && timeout 60 '" + binary + "' > out.txt 2> err.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const int result = std::system(command.c_str());
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    std::ifstream errors(dir.path() + "/err.txt");
+    std::ostringstream text;
+    text << errors.rdbuf();
+    outcome.errors = text.str();
+    return outcome;
+}
+
+class ScriptEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+};
+
+TEST_F(ScriptEndToEnd, StartUpFailuresEndWithStatusOneAndTheExactDiagnostic)
+{
+    const std::string empty = "Resources\nEnd\nObjects\nEnd\n";
+    const std::string subs = "Sub:a\n#0.0 run b\nEnd\nSub:b\n\n#0.0 run a\nEnd\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Header\ntitle = My Show\nEnd\n" + empty + "Script\nEnd\n", located(2, "Syntax error", "title = My Show")},
+        {"Header\nEnd\nResources\nEnd\nScript\n@1 end\nEnd\n", "Could not find Objects block from data/script.txt\n"},
+        {"Header\nEnd\nResources\nsky = image (sky.png -mirror)\nEnd\nObjects\nEnd\nScript\nEnd\n",
+         "Unknown switch: -mirror\n"},
+        {"Header\nEnd\n" + empty + "Script\n#0.0 run s\nEnd\nSub:s\n#0.0 ghost.alpha = 1\nEnd\n",
+         "Undeclared object: ghost\n" + located(11, "Script error", "#0.0 ghost.alpha = 1")},
+        {"Header\nEnd\n" + empty + "Script\n#0.0 run a\nEnd\n" + subs,
+         located(15, "Illegal recursive call of sub script", "#0.0 run a")},
+    };
+    for (const auto& [script, errors] : cases) {
+        const Outcome outcome = play(script);
+        EXPECT_EQ(outcome.status, 1) << script;
+        EXPECT_EQ(outcome.errors, errors) << script;
+    }
+}
+
+TEST_F(ScriptEndToEnd, ShowWithStartAndEndPlaysItsSpanAndEnds)
+{
+    const std::string script =
+        "Header\ntitle = \"End to end\"\ntracks = 2\nbpm = 120\nEnd\n"
+        "Resources\nglow = buffer (64 64)\nEnd\n"
+        "Objects\ncam = camera ()\nbg = layer (glow)\nEnd\n"
+        "Script\n#1.0 run (show \"1 bg\" bg.alpha)\n@2 start\n#1.1 end   // 2500 ms\nEnd\n"
+        "Sub:show\n#0.0 enable %0\n#0.0 track 1 to buffer 64\n#0.1 %1 = 0 to 1 in #0.2\nEnd\n";
+    const Outcome outcome = play(script);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_GE(outcome.seconds, 0.5);
+    EXPECT_LT(outcome.seconds, 55.0);  // ended by the script, not by the timeout
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "ParserHarness.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(ScriptSource, LineEndsIndentationAndBlanksReadAlike)
+{
+    const Parsed clean = parseScript("Header\ntitle = x\nmusic = m.ogg\nEnd\n", 1);
+    const Parsed messy = parseScript("  Header  \r\n\t\ttitle = x   \r\n\tmusic = m.ogg\t\r\n End\r\n", 1);
+    ASSERT_TRUE(clean.ok);
+    EXPECT_EQ(messy.ok, clean.ok);
+    EXPECT_EQ(messy.calls, clean.calls);
+    EXPECT_EQ(clean.calls, (Calls{"header 0 x", "header 1 m.ogg"}));
+}
+
+TEST(ScriptSource, BlockNameLineIsProcessedBeforeComparison)
+{
+    EXPECT_TRUE(parseScript("  Header   // the header\ntitle = a\nEnd\n", 1).ok);
+    EXPECT_TRUE(parseScript("\"Header\"\ntitle = a\nEnd\n", 1).ok);
+    const Parsed lower = parseScript("header\ntitle = a\nEnd\n", 1);
+    EXPECT_FALSE(lower.ok);
+    EXPECT_EQ(lower.errors, "Could not find Header block from data/script.txt\n");
+}
+
+TEST(ScriptSource, CommentMarkerCutsInsideQuotes)
+{
+    const Parsed parsed = parseScript("Header\ntitle = \"a//b\"\nEnd\n", 1);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.calls, (Calls{"header 0 a"}));
+}
+
+TEST(ScriptSource, BlocksInAnyOrderAndFinalEndWithoutLineFeed)
+{
+    const std::string script =
+        "Script\n#0.0 run s\nEnd\nObjects\nEnd\nHeader\ntitle = t\nEnd\nResources\nEnd\nSub:s\n#0.0 start\nEnd";
+    const Parsed parsed = parseScript(script);
+    EXPECT_TRUE(parsed.ok) << parsed.errors;
+    EXPECT_EQ(parsed.calls, (Calls{"header 0 t", "start 0"}));
+}
+
+TEST(ScriptSource, BlankAndCommentLinesAreCounted)
+{
+    const std::string script = "// a show\n\nHeader\n\n// comment\n   \ntitle = a\nbroken line\nEnd\n";
+    const Parsed parsed = parseScript(script, 1);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.errors, located(8, "Syntax error", "broken line"));
+    EXPECT_EQ(parsed.calls, (Calls{"header 0 a"}));
+}
+
+TEST(ScriptSource, BlockWithoutEndRunsToEndOfFileAndSearchesRestart)
+{
+    const std::string script = "Resources\nEnd\nObjects\nEnd\nScript\n#0.0 end\nHeader\ntitle = a\n";
+    const Parsed parsed = parseScript(script, 1);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.calls, (Calls{"header 0 a"}));
+    // The Script block, read after the Header ran to the end of the file,
+    // still starts its search at the first line; it too runs to the end.
+    const Parsed all = parseScript(script);
+    EXPECT_FALSE(all.ok);
+    EXPECT_EQ(all.errors, located(7, "Syntax error", "Header"));
+}
+
+TEST(ScriptSource, FirstMatchingLineWinsEvenInsideAnotherBlock)
+{
+    const std::string script = "Script\n#0.0 run a\nEnd\nSub:b\nSub:a\n#0.0 end\nEnd\nSub:a\n#0.0 start\nEnd\n"
+                               "Header\nEnd\nResources\nEnd\nObjects\nEnd\n";
+    const Parsed parsed = parseScript(script);
+    EXPECT_TRUE(parsed.ok) << parsed.errors;
+    EXPECT_EQ(parsed.calls, (Calls{"end 0"}));
+}
+
+TEST(ScriptSource, MissingFileAndMissingBlocks)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    RecordingHost host;
+    ScriptParser parser(host);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(parser.readHeader());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open script file: data/script.txt\n");
+
+    const Parsed noObjects = parseScript("Header\nEnd\nResources\nEnd\nScript\n#0.0 end\nEnd\n");
+    EXPECT_FALSE(noObjects.ok);
+    EXPECT_EQ(noObjects.errors, "Could not find Objects block from data/script.txt\n");
+    EXPECT_TRUE(noObjects.calls.empty());
+}
+
+TEST(ScriptSource, OverlongLinesAreCutAt1999Characters)
+{
+    const std::string kept(1990, 'x');
+    const std::string title = "title = " + kept + "0123456789";  // 2008 characters
+    const Parsed parsed = parseScript("Header\n" + title + "\n" + std::string(100000, 'y') + "\nEnd\n", 1);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.errors, located(3, "Syntax error", std::string(1999, 'y')));
+    ASSERT_EQ(parsed.calls.size(), 1u);
+    EXPECT_EQ(parsed.calls[0], "header 0 " + kept + "0");
+}
+
+TEST(ScriptSource, ArbitraryBytesAreText)
+{
+    std::string line = "title = a";
+    line += '\0';
+    line += "\xff\x01";
+    const Parsed parsed = parseScript("Header\n" + line + "\nEnd\n", 1);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.calls, (Calls{"header 0 " + line.substr(8)}));
+}
+
+}  // namespace
