@@ -1,0 +1,93 @@
+// Loads arbitrary bytes as a 3DS file and reads back everything the loader hands out.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "loader3ds/Loader3ds.h"
+
+namespace {
+
+const std::string& ScratchFile()
+{
+    static const std::string path = [] {
+        char pattern[] = "/tmp/loader3ds-fuzz-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0)
+            std::abort();
+        close(fd);
+        return std::string(pattern);
+    }();
+    return path;
+}
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+float Touch(const Vec3& v)
+{
+    return v.x + v.y + v.z;
+}
+
+float WalkMesh(const Mesh& mesh, uint32_t materialCount)
+{
+    float sum = 0.0f;
+    for (uint32_t v = 0; v < mesh.VertexCount(); ++v) {
+        sum += mesh.Vertices()[v].w + Touch(mesh.Normals()[v]) + Touch(mesh.Binormals()[v]) + Touch(mesh.Tangents()[v]) +
+               mesh.TexCoords()[v].u;
+    }
+    for (uint32_t t = 0; t < mesh.TriangleCount(); ++t) {
+        const TriangleIndices& tri = mesh.Triangles()[t];
+        Require(tri.a < mesh.VertexCount() && tri.b < mesh.VertexCount() && tri.c < mesh.VertexCount());
+    }
+    for (uint32_t k = 0; k < mesh.MaterialIndexCount(); ++k)
+        Require(mesh.MaterialIndexAt(k) < materialCount);
+    return sum + mesh.LocalMatrix().rows[3][3] + static_cast<float>(mesh.Name().size());
+}
+
+float WalkMaterial(const Material& material, uint32_t index)
+{
+    Require(material.id == static_cast<int32_t>(index));
+    Require(material.shininess >= 0.0f && material.shininess <= 1.0f);
+    Require(material.transparency >= 0.0f && material.transparency <= 1.0f);
+    Require(material.shading >= 0 && material.shading <= 4);
+    const TextureMap* maps[] = {&material.textureMap1, &material.textureMap2, &material.opacityMap,
+                                &material.reflectionMap, &material.bumpMap, &material.specularMap};
+    float sum = material.ambient.r + material.diffuse.g + material.specular.b;
+    for (const TextureMap* map : maps) {
+        Require(std::string(map->fileName).size() < 20);
+        sum += map->strength + map->uScale + map->angle;
+    }
+    return sum;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen(ScratchFile().c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size != 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fclose(file);
+
+    Loader3ds loader;
+    loader.LoadFile(ScratchFile().c_str());
+    volatile float sink = 0.0f;
+    for (uint32_t m = 0; m < loader.MeshCount(); ++m)
+        sink = sink + WalkMesh(loader.MeshAt(m), loader.MaterialCount());
+    for (uint32_t i = 0; i < loader.MaterialCount(); ++i)
+        sink = sink + WalkMaterial(loader.MaterialAt(i), i);
+    for (uint32_t i = 0; i < loader.LightCount(); ++i)
+        sink = sink + Touch(loader.LightAt(i).position) + loader.LightAt(i).hotspot;
+    for (uint32_t i = 0; i < loader.CameraCount(); ++i)
+        sink = sink + loader.CameraAt(i).fov + loader.CameraAt(i).farRange;
+    for (uint32_t m = 0; m < loader.MeshCount(); ++m)
+        Require(loader.MeshNamed(loader.MeshAt(m).Name()) != nullptr);
+    return 0;
+}

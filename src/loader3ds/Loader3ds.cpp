@@ -1,0 +1,258 @@
+#include "loader3ds/Loader3ds.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr uint16_t kMainChunk = 0x4D4D;
+constexpr uint16_t kEditorChunk = 0x3D3D;
+constexpr uint16_t kMaterialChunk = 0xAFFF;
+constexpr uint16_t kObjectChunk = 0x4000;
+constexpr uint16_t kMeshChunk = 0x4100;
+constexpr uint16_t kLightChunk = 0x4600;
+constexpr uint16_t kCameraChunk = 0x4700;
+constexpr uint32_t kHeaderSize = 6;
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+Loader3ds& Loader3ds::operator=(const Loader3ds& other)
+{
+    SceneLoader::operator=(other);
+    return *this;
+}
+
+void Loader3ds::reportError(const char*) {}
+
+bool Loader3ds::LoadFile(const char* fileName)
+{
+    if (!ReadWholeFile(fileName))
+        return false;
+    Clear();
+    position = 0;
+    const bool parsed = Read3DS();
+    buffer.reset();
+    size = 0;
+    position = 0;
+    return parsed;
+}
+
+bool Loader3ds::ReadWholeFile(const char* fileName)
+{
+    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(fileName, "rb"));
+    if (!file) {
+        reportError("Loader3ds::LoadFile - cannot open file");
+        return false;
+    }
+    long fileSize = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0)
+        fileSize = std::ftell(file.get());
+    std::rewind(file.get());
+    // The reader's offsets are 32-bit; a larger file cannot be read whole.
+    if (fileSize <= 0 || static_cast<unsigned long>(fileSize) > std::numeric_limits<uint32_t>::max()) {
+        reportError("Loader3ds::LoadFile - error reading from file");
+        return false;
+    }
+    const uint32_t fileBytes = static_cast<uint32_t>(fileSize);
+    buffer.reset(static_cast<uint8_t*>(std::calloc(fileBytes, 1)));
+    if (!buffer) {
+        reportError("Loader3ds::LoadFile - not enough memory (malloc failed)");
+        return false;
+    }
+    if (std::fread(buffer.get(), 1, fileBytes, file.get()) != fileBytes) {
+        buffer.reset();
+        reportError("Loader3ds::LoadFile - error reading from file");
+        return false;
+    }
+    size = fileBytes;
+    return true;
+}
+
+bool Loader3ds::CanRead(uint32_t count) const
+{
+    return buffer && size != 0 && count <= size && position <= size - count;
+}
+
+uint8_t Loader3ds::ReadByte()
+{
+    if (!CanRead(1))
+        return 0;
+    return buffer.get()[position++];
+}
+
+uint16_t Loader3ds::ReadWord()
+{
+    if (!CanRead(2))
+        return 0;
+    const uint8_t* bytes = buffer.get() + position;
+    position += 2;
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+uint32_t Loader3ds::ReadInt()
+{
+    if (!CanRead(4))
+        return 0;
+    const uint8_t* bytes = buffer.get() + position;
+    position += 4;
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+float Loader3ds::ReadFloat()
+{
+    if (!CanRead(4))
+        return 0.0f;
+    const uint32_t bits = ReadInt();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+Vec3 Loader3ds::ReadVec3()
+{
+    Vec3 v;
+    v.x = ReadFloat();
+    v.y = ReadFloat();
+    v.z = ReadFloat();
+    return v;
+}
+
+int Loader3ds::ReadString(char* out, int capacity)
+{
+    int stored = 0;
+    if (buffer && size != 0 && position < size) {
+        uint8_t byte = ReadByte();
+        while (byte != 0 && stored < capacity - 1) {
+            out[stored++] = static_cast<char>(byte);
+            byte = ReadByte();
+        }
+    }
+    out[stored] = '\0';
+    return stored;
+}
+
+void Loader3ds::Seek(uint32_t offset)
+{
+    position = offset;
+    if (position >= size)
+        position = size == 0 ? 0 : size - 1;
+}
+
+Loader3ds::ChunkSpan Loader3ds::ReadChunk()
+{
+    ChunkSpan chunk;
+    chunk.id = ReadWord();
+    chunk.length = ReadInt();
+    chunk.begin = position;
+    if (chunk.length >= kHeaderSize) {
+        // Saturates instead of wrapping, so that skipping a chunk never moves backwards.
+        const uint64_t end = uint64_t{chunk.begin} + chunk.length - kHeaderSize;
+        chunk.end = static_cast<uint32_t>(std::min<uint64_t>(end, std::numeric_limits<uint32_t>::max()));
+    } else {
+        chunk.end = chunk.begin + chunk.length - kHeaderSize;
+    }
+    return chunk;
+}
+
+// A chunk with the wanted id is accepted even when it claims to end beyond its parent.
+bool Loader3ds::FindChunk(ChunkSpan& wanted, const ChunkSpan& parent)
+{
+    if (Position() >= parent.end)
+        return false;
+    for (;;) {
+        const ChunkSpan header = ReadChunk();
+        if (header.length < kHeaderSize)
+            return false;
+        if (header.id == wanted.id) {
+            wanted.length = header.length;
+            wanted.begin = header.begin;
+            wanted.end = header.end;
+            return true;
+        }
+        if (header.end > parent.end)
+            return false;
+        SkipChunk(header);
+        if (header.end >= parent.end)
+            return false;
+    }
+}
+
+void Loader3ds::WalkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle)
+{
+    for (;;) {
+        const ChunkSpan child = ReadChunk();
+        if (child.length < kHeaderSize || child.end > parent.end)
+            return;
+        if (!handle(child))
+            return;
+        SkipChunk(child);
+        if (child.end >= parent.end)
+            return;
+    }
+}
+
+bool Loader3ds::Read3DS()
+{
+    const ChunkSpan main = ReadChunk();
+    if (main.id != kMainChunk) {
+        reportError("Loader3ds::Read3DS - wrong file format");
+        return false;
+    }
+    ChunkSpan editor;
+    editor.id = kEditorChunk;
+    if (!FindChunk(editor, main))
+        return false;
+
+    // Every material is read before any object, so that face groups can name
+    // materials stored after them.
+    GotoChunk(editor);
+    ChunkSpan material;
+    material.id = kMaterialChunk;
+    while (FindChunk(material, editor)) {
+        ReadMaterial(material);
+        SkipChunk(material);
+    }
+    ReadObjects(editor);
+    if (!FinishMeshes())
+        return false;
+    position = 0;
+    objectName[0] = '\0';
+    return true;
+}
+
+void Loader3ds::ReadObjects(const ChunkSpan& editor)
+{
+    GotoChunk(editor);
+    ChunkSpan object;
+    object.id = kObjectChunk;
+    while (FindChunk(object, editor)) {
+        ReadString(objectName, 99);
+        const ChunkSpan first = ReadChunk();
+        if (first.id == kMeshChunk)
+            ReadMesh(first);
+        else if (first.id == kLightChunk)
+            ReadLight(first);
+        else if (first.id == kCameraChunk)
+            ReadCamera(first);
+        SkipChunk(object);
+    }
+}
+
+bool Loader3ds::FinishMeshes()
+{
+    for (Mesh& mesh : meshes) {
+        if (!mesh.FinishMesh()) {
+            reportError("Loader3ds::Read3DS - a mesh needs more than 65536 vertices after smoothing");
+            Clear();
+            return false;
+        }
+    }
+    return true;
+}

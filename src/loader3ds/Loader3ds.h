@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "loader3ds/SceneLoader.h"
+
+// Reads a 3D Studio file into the scene lists. The whole file is read into one
+// buffer, parsed in memory and released before LoadFile returns.
+class Loader3ds : public SceneLoader {
+public:
+    Loader3ds() = default;
+    Loader3ds(const Loader3ds& other) : SceneLoader(other) {}
+    Loader3ds& operator=(const Loader3ds& other);
+
+    bool LoadFile(const char* fileName) override;
+
+protected:
+    // Every message of the loader passes through here; it writes nothing.
+    virtual void reportError(const char* text);
+
+private:
+    struct ChunkSpan {
+        uint16_t id = 0;
+        uint32_t length = 0;
+        uint32_t begin = 0;  // just past the 6-byte header
+        uint32_t end = 0;    // just past the chunk; never below begin when length >= 6
+    };
+    struct FreeBuffer {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+
+    bool ReadWholeFile(const char* fileName);
+
+    bool CanRead(uint32_t count) const;
+    uint8_t ReadByte();
+    uint16_t ReadWord();
+    uint32_t ReadInt();
+    float ReadFloat();
+    Vec3 ReadVec3();
+    int ReadString(char* out, int capacity);
+    void Seek(uint32_t offset);
+    uint32_t Position() const { return position; }
+
+    ChunkSpan ReadChunk();
+    bool FindChunk(ChunkSpan& wanted, const ChunkSpan& parent);
+    void SkipChunk(const ChunkSpan& span) { Seek(span.end); }
+    void GotoChunk(const ChunkSpan& span) { Seek(span.begin); }
+    // Hands each child of parent, from the current position on, to handle and
+    // skips past it; ends at a malformed or overlong header, after the last
+    // child, or when handle returns false.
+    void WalkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle);
+
+    bool Read3DS();
+    void ReadObjects(const ChunkSpan& editor);
+    void ReadMaterial(const ChunkSpan& chunk);
+    void ReadMap(const ChunkSpan& chunk, TextureMap& map);
+    bool ReadReflectionMap(TextureMap& map);
+    ColorRGB ReadColor(const ChunkSpan& chunk);
+    float ReadPercentage(const ChunkSpan& chunk);
+    void ReadMesh(const ChunkSpan& chunk);
+    void ReadVertexList(Mesh& mesh);
+    void ReadTexCoords(Mesh& mesh);
+    void ReadLocalAxes(Mesh& mesh);
+    void ReadFaceList(const ChunkSpan& chunk, Mesh& mesh);
+    void ReadFaceMaterial(Mesh& mesh);
+    void ReadLight(const ChunkSpan& chunk);
+    void ReadCamera(const ChunkSpan& chunk);
+    bool FinishMeshes();
+
+    char objectName[100] = {};
+    std::unique_ptr<uint8_t, FreeBuffer> buffer;
+    uint32_t size = 0;
+    uint32_t position = 0;
+};

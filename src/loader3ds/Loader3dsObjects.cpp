@@ -1,0 +1,140 @@
+#include <utility>
+
+#include "loader3ds/Loader3ds.h"
+
+void Loader3ds::ReadMesh(const ChunkSpan& chunk)
+{
+    Mesh mesh;
+    mesh.AssignName(objectName);
+    GotoChunk(chunk);
+    WalkSubChunks(chunk, [&](const ChunkSpan& child) {
+        switch (child.id) {
+        case 0x4110: ReadVertexList(mesh); break;
+        case 0x4120: ReadFaceList(child, mesh); break;
+        case 0x4140: ReadTexCoords(mesh); break;
+        case 0x4160: ReadLocalAxes(mesh); break;
+        default: break;
+        }
+        return true;
+    });
+    meshes.push_back(std::move(mesh));
+}
+
+void Loader3ds::ReadVertexList(Mesh& mesh)
+{
+    const uint32_t count = ReadWord();
+    mesh.SetVertexCount(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vec3 p = ReadVec3();
+        mesh.PutVertex(i, Vec4{p.x, p.y, p.z, 1.0f});
+    }
+}
+
+// Sizes the vertex arrays only when no vertex list came first; coordinates
+// beyond the vertex count are read and dropped.
+void Loader3ds::ReadTexCoords(Mesh& mesh)
+{
+    const uint32_t count = ReadWord();
+    if (mesh.VertexCount() == 0)
+        mesh.SetVertexCount(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        Vec2 t;
+        t.u = ReadFloat();
+        t.v = ReadFloat();
+        mesh.PutTexCoord(i, t);
+    }
+}
+
+void Loader3ds::ReadLocalAxes(Mesh& mesh)
+{
+    Matrix4x4 matrix;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column)
+            matrix.rows[row][column] = ReadFloat();
+    }
+    mesh.SetLocalMatrix(matrix);
+}
+
+void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
+{
+    if (chunk.id != 0x4120) {
+        reportError("Loader3ds::ReadFaceList - internal error: wrong chunk passed as parameter");
+        return;
+    }
+    GotoChunk(chunk);
+    const uint32_t count = ReadWord();
+    mesh.SetFaceCount(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        MeshFace face;
+        face.a = ReadWord();
+        face.b = ReadWord();
+        face.c = ReadWord();
+        ReadWord();  // edge flags
+        mesh.PutFace(i, face);
+    }
+    WalkSubChunks(chunk, [&](const ChunkSpan& child) {
+        if (child.id == 0x4130) {
+            ReadFaceMaterial(mesh);
+        } else if (child.id == 0x4150) {
+            // one value per face; the chunk has no count of its own
+            for (uint32_t i = 0; i < mesh.TriangleCount(); ++i)
+                mesh.SetSmoothing(i, ReadInt());
+        }
+        return true;
+    });
+}
+
+// Only the material name is used, not the face numbers after it.
+void Loader3ds::ReadFaceMaterial(Mesh& mesh)
+{
+    char name[20];
+    ReadString(name, sizeof name);
+    if (const Material* material = MaterialNamed(name))
+        mesh.AddMaterialIndex(static_cast<uint32_t>(material->id));
+}
+
+void Loader3ds::ReadLight(const ChunkSpan& chunk)
+{
+    Light light;
+    light.AssignName(objectName);
+    light.position = ReadVec3();
+    WalkSubChunks(chunk, [&](const ChunkSpan& child) {
+        switch (child.id) {
+        case 0x0010:
+        case 0x0011:
+        case 0x0012:
+        case 0x0013: light.color = ReadColor(child); break;
+        case 0x4610:
+            light.target = ReadVec3();
+            light.hotspot = ReadFloat();
+            light.falloff = ReadFloat();
+            break;
+        case 0x4659: light.innerRange = ReadFloat(); break;
+        case 0x465A: light.outerRange = ReadFloat(); break;
+        default: break;
+        }
+        return true;
+    });
+    lights.push_back(light);
+}
+
+// A lens of 0, as in a camera cut off before it, keeps the default field of view.
+void Loader3ds::ReadCamera(const ChunkSpan& chunk)
+{
+    Camera camera;
+    camera.AssignName(objectName);
+    camera.position = ReadVec3();
+    camera.target = ReadVec3();
+    camera.bank = ReadFloat();
+    const float lens = ReadFloat();
+    if (lens != 0.0f)
+        camera.fov = 2400.0f / lens;
+    WalkSubChunks(chunk, [&](const ChunkSpan& child) {
+        if (child.id == 0x4720) {
+            camera.nearRange = ReadFloat();
+            camera.farRange = ReadFloat();
+        }
+        return true;
+    });
+    cameras.push_back(camera);
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "ChunkWriter.h"
+#include "LoaderFixture.h"
+
+namespace {
+
+Chunk TriangleMesh(float x = 0.0f)
+{
+    return Chunk(0x4100)
+        .child(VertexList({{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}}))
+        .child(FaceList({{0, 1, 2}}));
+}
+
+// Everything the accessors hand out stays inside the arrays they describe.
+void ExpectConsistent(const Loader3ds& loader)
+{
+    for (uint32_t m = 0; m < loader.MeshCount(); ++m) {
+        const Mesh& mesh = loader.MeshAt(m);
+        for (uint32_t t = 0; t < mesh.TriangleCount(); ++t) {
+            EXPECT_LT(mesh.Triangles()[t].a, mesh.VertexCount());
+            EXPECT_LT(mesh.Triangles()[t].b, mesh.VertexCount());
+            EXPECT_LT(mesh.Triangles()[t].c, mesh.VertexCount());
+        }
+        for (uint32_t k = 0; k < mesh.MaterialIndexCount(); ++k)
+            EXPECT_LT(mesh.MaterialIndexAt(k), loader.MaterialCount());
+    }
+}
+
+}  // namespace
+
+TEST_F(LoaderTest, FilesThatCannotBeParsedFailWithTheirMessage)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;  // empty: no message at all
+    };
+    const Case cases[] = {
+        {"empty file", "", "Loader3ds::LoadFile - error reading from file"},
+        {"one byte", "M", "Loader3ds::Read3DS - wrong file format"},
+        {"text file", "Objects\n  logo = 3ds(x.3ds)\n", "Loader3ds::Read3DS - wrong file format"},
+        {"main chunk without editor chunk", Chunk(0x4D4D).child(Chunk(0x0002).dword(3)).bytes(), ""},
+        {"main chunk of length 0", Chunk(0x4D4D).child(Chunk(0x3D3D)).bytesWithLength(0), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingLoader fresh;
+        EXPECT_FALSE(fresh.LoadFile(WriteFile(c.bytes).c_str()));
+        if (*c.message) {
+            ASSERT_EQ(fresh.messages.size(), 1u);
+            EXPECT_EQ(fresh.messages[0], c.message);
+        } else {
+            EXPECT_TRUE(fresh.messages.empty());
+        }
+        EXPECT_EQ(fresh.MeshCount() + fresh.MaterialCount() + fresh.LightCount() + fresh.CameraCount(), 0u);
+    }
+}
+
+TEST_F(LoaderTest, MissingFileFailsAndKeepsWhatWasLoaded)
+{
+    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("tri", TriangleMesh())})));
+    EXPECT_FALSE(loader.LoadFile((dir.path() + "/absent.3ds").c_str()));
+    EXPECT_TRUE(HasMessage("Loader3ds::LoadFile - cannot open file"));
+    EXPECT_EQ(loader.MeshCount(), 1u);
+}
+
+TEST_F(LoaderTest, EditorChunkOfUninterpretedChunksLoadsEmpty)
+{
+    EXPECT_TRUE(Load(SceneFile({Chunk(0x0100).real(1.0f), Chunk(0x1200).reals({0, 0, 0})})));
+    EXPECT_EQ(loader.MeshCount() + loader.MaterialCount() + loader.LightCount() + loader.CameraCount(), 0u);
+    EXPECT_TRUE(loader.messages.empty());
+}
+
+TEST_F(LoaderTest, OnlyMeshLightAndCameraAsFirstChildMakeRecords)
+{
+    const Chunk flagsFirst = Chunk(0x4010);
+    EXPECT_TRUE(Load(SceneFile({Chunk(0x4000).text("hidden").child(flagsFirst).child(TriangleMesh()),
+                                NamedObjectChunk("shown", TriangleMesh())})));
+    ASSERT_EQ(loader.MeshCount(), 1u);
+    EXPECT_EQ(loader.MeshAt(0).Name(), "shown");
+}
+
+TEST_F(LoaderTest, ObjectNamesKeepAtMostNinetyEightCharacters)
+{
+    const std::string name98(98, 'n');
+    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk(name98, TriangleMesh())})));
+    ASSERT_EQ(loader.MeshCount(), 1u);
+    EXPECT_EQ(loader.MeshAt(0).Name(), name98);
+
+    // The 99th character is consumed and the first child's header is read from
+    // the terminator on, so the object is ignored.
+    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk(std::string(99, 'n'), TriangleMesh()),
+                                NamedObjectChunk("next", TriangleMesh())})));
+    ASSERT_EQ(loader.MeshCount(), 1u);
+    EXPECT_EQ(loader.MeshAt(0).Name(), "next");
+}
+
+TEST_F(LoaderTest, FileCutInsideVertexListLoadsWithZeros)
+{
+    const std::string whole =
+        SceneFile({NamedObjectChunk("cut", Chunk(0x4100).child(VertexList({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}))
+                                              .child(FaceList({{0, 1, 2}})))});
+    // Keep vertex 0 and the x of vertex 1.
+    const size_t vertexData = whole.find(std::string("\x10\x41", 2)) + 6 + 2;
+    ASSERT_TRUE(Load(whole.substr(0, vertexData + 16)));
+    ASSERT_EQ(loader.MeshCount(), 1u);
+    const Mesh& mesh = loader.MeshAt(0);
+    ASSERT_EQ(mesh.VertexCount(), 3u);
+    EXPECT_EQ(mesh.Vertices()[0].z, 3.0f);
+    EXPECT_EQ(mesh.Vertices()[1].x, 4.0f);
+    EXPECT_EQ(mesh.Vertices()[1].y, 0.0f);
+    EXPECT_EQ(mesh.Vertices()[2].x, 0.0f);
+    EXPECT_EQ(mesh.Vertices()[2].w, 1.0f);
+    EXPECT_EQ(mesh.TriangleCount(), 0u);
+}
+
+TEST_F(LoaderTest, ValueEndingAtLastByteIsReadAndOneReachingPastIsZero)
+{
+    const std::string file = SceneFile({NamedObjectChunk("c", Chunk(0x4700).reals({1, 2, 3, 4, 5, 6, 0.5f, 50}))});
+    ASSERT_TRUE(Load(file));
+    EXPECT_EQ(loader.CameraAt(0).fov, 48.0f);
+    ASSERT_TRUE(Load(file.substr(0, file.size() - 1)));
+    EXPECT_EQ(loader.CameraAt(0).bank, 0.5f);
+    EXPECT_EQ(loader.CameraAt(0).fov, 80.0f);  // lens read as 0 keeps the default
+}
+
+TEST_F(LoaderTest, SecondLoadStartsFromEmptyLists)
+{
+    const Chunk camera = Chunk(0x4700).reals({0, 0, 0, 0, 0, 1, 0, 50});
+    ASSERT_TRUE(Load(SceneFile({Chunk(0xAFFF).child(MaterialNameChunk("m")), NamedObjectChunk("a", TriangleMesh()),
+                                NamedObjectChunk("b", TriangleMesh()), NamedObjectChunk("cam", camera),
+                                NamedObjectChunk("lamp", Chunk(0x4600).reals({0, 0, 0}))})));
+    EXPECT_EQ(loader.MeshCount(), 2u);
+
+    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("c", TriangleMesh(5.0f))})));
+    ASSERT_EQ(loader.MeshCount(), 1u);
+    EXPECT_EQ(loader.MeshAt(0).Name(), "c");
+    EXPECT_EQ(loader.MeshAt(0).Vertices()[0].x, 5.0f);
+    EXPECT_EQ(loader.MaterialCount(), 0u);
+    EXPECT_EQ(loader.LightCount(), 0u);
+    EXPECT_EQ(loader.CameraCount(), 0u);
+}
+
+TEST_F(LoaderTest, LyingFilesLoadWithoutReadingOutside)
+{
+    const Chunk version = Chunk(0x3D3E).dword(3);
+    // Its length takes its end back to the chunk before it.
+    const std::string backwards = Chunk(0x1234).bytesWithLength(0xFFFFFFFFu - 10 + 1);
+    const Chunk meshOfLongFaceList =
+        Chunk(0x4100).child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})).raw(FaceList({{0, 1, 2}}).bytesWithLength(400));
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        uint32_t meshes;
+    };
+    const Case cases[] = {
+        {"chunk length pointing backwards",
+         Chunk(0x4D4D)
+             .child(Chunk(0x3D3D).child(NamedObjectChunk("a", TriangleMesh())).child(version).raw(backwards)
+                        .child(NamedObjectChunk("b", TriangleMesh())))
+             .bytes(),
+         true, 1},
+        {"editor chunk longer than the file",
+         Chunk(0x4D4D).raw(Chunk(0x3D3D).child(NamedObjectChunk("a", TriangleMesh())).bytesWithLength(1u << 30)).bytes(),
+         true, 1},
+        {"header cut after its id", SceneFile({NamedObjectChunk("a", TriangleMesh())}) + "\x00\x40", true, 1},
+        {"child longer than its parent", SceneFile({NamedObjectChunk("a", meshOfLongFaceList)}), true, 1},
+        {"vertex and face counts beyond the data",
+         SceneFile({NamedObjectChunk("a", Chunk(0x4100).raw(Chunk(0x4110).word(900).reals({1, 2, 3}).bytes())
+                                              .child(Chunk(0x4120).word(800).word(0).word(1).word(2)))}),
+         true, 1},
+        {"chunk of length 5 ends the walk",
+         Chunk(0x4D4D).child(Chunk(0x3D3D).raw(Chunk(0x0001).bytesWithLength(5)).child(NamedObjectChunk("a", TriangleMesh()))).bytes(),
+         true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Load(c.bytes), c.loads);
+        EXPECT_EQ(loader.MeshCount(), c.meshes);
+        ExpectConsistent(loader);
+    }
+}
