@@ -4,6 +4,7 @@
 
 #include "objects/CameraObject.h"
 #include "objects/LayerObject.h"
+#include "objects/ModelObject.h"
 #include "objects/SceneObject.h"
 
 namespace {
@@ -17,6 +18,7 @@ SceneObject* make()
 // Compared in this order.
 const ObjectKind kinds[] = {
     {"layer", &make<LayerObject>},
+    {"3ds", &make<ModelObject>},
     {"camera", &make<CameraObject>},
 };
 

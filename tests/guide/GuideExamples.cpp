@@ -1,0 +1,88 @@
+#include "GuideExamples.h"
+
+#include <sstream>
+
+namespace {
+
+const std::string fence = "```";
+
+// Where each block of the small show takes a fragment of each kind.
+struct FragmentFrame {
+    std::string header = "music = data/music.ogg\ntracks = 2\n";
+    std::string resources =
+        "logo = image data/logo.png\nsky = image data/sky.png\nglow = buffer 256\n"
+        "hull.png = image data/hull.png\nglass.png = image data/glass.png\n";
+    std::string objects = "logo = layer logo\nbg = layer sky\ncam = camera ()\n";
+    std::string commands;
+};
+
+std::string framedScript(const FragmentFrame& frame)
+{
+    // The last end command wins: the show ends whatever the fragment says.
+    return "Header\n" + frame.header + "End\nResources\n" + frame.resources + "End\nObjects\n" + frame.objects +
+           "End\nScript\n" + frame.commands + "@0.5 end\nEnd\n";
+}
+
+GuideExample makeExample(const std::string& kind, const std::string& body, int guideLine)
+{
+    GuideExample example;
+    example.kind = kind;
+    example.body = body;
+    example.guideLine = guideLine;
+    return example;
+}
+
+void attachExpectation(std::vector<GuideExample>& examples, const std::string& info, const std::string& body,
+                       int line)
+{
+    const std::string statusWord = "exit=";
+    const size_t status = info.find(statusWord);
+    if (examples.empty() || examples.back().kind == "invalid" || !examples.back().expectedErrors.empty() ||
+        status == std::string::npos) {
+        examples.push_back(makeExample("invalid", "stderr fence without an example before it or without exit=N", line));
+        return;
+    }
+    examples.back().expectedErrors = body;
+    examples.back().expectedStatus = std::stoi(info.substr(status + statusWord.size()));
+}
+
+}  // namespace
+
+std::vector<GuideExample> readGuideExamples(const std::string& markdown)
+{
+    std::vector<GuideExample> examples;
+    std::istringstream in(markdown);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.compare(0, fence.size(), fence) != 0) continue;
+        const std::string info = line.substr(fence.size());
+        const int opening = lineNumber;
+        std::string body;
+        while (std::getline(in, line) && line != fence) {
+            ++lineNumber;
+            body += line + "\n";
+        }
+        ++lineNumber;
+        const std::string kind = info.substr(0, info.find(' '));
+        if (kind == "stderr")
+            attachExpectation(examples, info, body, opening);
+        else
+            examples.push_back(makeExample(kind, body, opening));
+    }
+    return examples;
+}
+
+std::string scriptOfExample(const GuideExample& example)
+{
+    if (example.kind == "script") return example.body;
+    FragmentFrame frame;
+    const std::string& kind = example.kind;
+    if (kind == "header") frame.header += example.body;
+    else if (kind == "resources") frame.resources += example.body;
+    else if (kind == "objects") frame.objects += example.body;
+    else if (kind == "commands") frame.commands = example.body;
+    else return std::string();
+    return framedScript(frame);
+}

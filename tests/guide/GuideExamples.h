@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One fenced example of the guide, with the diagnostics the guide expects of
+// it: the contents of a following "stderr exit=N" fence, or none and status 0.
+struct GuideExample {
+    std::string kind;  // the fence's first word: script, header, commands, ...
+    std::string body;
+    int guideLine = 0;  // line of the opening fence in the guide
+    std::string expectedErrors;
+    int expectedStatus = 0;
+};
+
+// The examples of a Markdown text in order. Fences of an unknown kind, and
+// stderr fences that follow no example, are returned with kind "invalid"
+// so that the test reports them.
+std::vector<GuideExample> readGuideExamples(const std::string& markdown);
+
+// The complete script an example stands for: a script as it is, a fragment
+// inside the small show the guide describes (two tracks; pictures logo, sky,
+// hull.png and glass.png, buffer glow; layers logo and bg, camera cam), which ends itself.
+// Empty for a kind that is no example.
+std::string scriptOfExample(const GuideExample& example);
