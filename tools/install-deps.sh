@@ -1,12 +1,14 @@
 #!/bin/sh
-# Installs the Debian 12 packages the player, its tests and its benchmarks
-# need, if any are missing. Run as root.
+# Installs the Debian 12 packages the player and its tests need, if any are
+# missing. Run as root. Extra package names given as arguments are installed
+# too (tools/bench.sh adds the libraries its comparisons load with).
 set -eu
 
 packages="build-essential cmake ninja-build pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth x11-apps xdotool sox libsox-fmt-all imagemagick"
+  xvfb xauth x11-apps sox libsox-fmt-all imagemagick gl-117-data
+  $*"
 
 missing=""
 for package in $packages; do
