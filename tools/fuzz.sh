@@ -16,10 +16,10 @@ export SDL_AUDIODRIVER=dummy
 for corpus in fuzz/*/corpus; do
   name=$(basename "$(dirname "$corpus")")
   target="build-fuzz/fuzz/$name/${name}_fuzz"
-  work="build-fuzz/corpus-$name"
+  work="$(pwd)/build-fuzz/corpus-$name"
   mkdir -p "$work"
   echo "== ${name}_fuzz for $seconds s"
   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
     "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-    -close_fd_mask=2 -print_final_stats=1 "$work" "$corpus"
+    -close_fd_mask=2 -artifact_prefix="$(pwd)/build-fuzz/$name-" -print_final_stats=1 "$work" "$(pwd)/$corpus"
 done

@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "resources/TestImages.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,33 +49,6 @@ Script
   @4 end
 End
 )";
-
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::string rgb;  // rows from the top
-
-    testimages::Pixel at(int x, int y) const
-    {
-        const size_t offset = (static_cast<size_t>(y) * width + x) * 3;
-        return {static_cast<uint8_t>(rgb[offset]), static_cast<uint8_t>(rgb[offset + 1]),
-                static_cast<uint8_t>(rgb[offset + 2]), 255};
-    }
-};
-
-// A binary PPM (P6) with 255 as the largest value.
-bool readPpm(const std::string& path, Screenshot& shot)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> shot.width >> shot.height >> maxValue;
-    if (!in || magic != "P6" || maxValue != 255 || shot.width <= 0 || shot.height <= 0)
-        return false;
-    in.get();
-    shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    return shot.rgb.size() >= static_cast<size_t>(shot.width) * shot.height * 3;
-}
 
 std::string readText(const std::string& path)
 {

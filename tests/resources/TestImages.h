@@ -119,20 +119,27 @@ inline bool writeFile(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-inline std::string pngFile(const std::string& ihdr, const std::string& extraChunks, const std::string& rows)
+// imageData: the zlib stream of the filtered rows.
+inline std::string pngFileWithData(const std::string& ihdr, const std::string& extraChunks,
+                                   const std::string& imageData)
 {
     std::string png = "\x89PNG\r\n\x1a\n";
     putChunk(png, "IHDR", ihdr);
     png += extraChunks;
-    putChunk(png, "IDAT", storedZlib(rows));
+    putChunk(png, "IDAT", imageData);
     putChunk(png, "IEND", "");
     return png;
 }
 
+inline std::string pngFile(const std::string& ihdr, const std::string& extraChunks, const std::string& rows)
+{
+    return pngFileWithData(ihdr, extraChunks, storedZlib(rows));
+}
+
 }  // namespace detail
 
-// An 8-bit RGBA PNG.
-inline bool writePng(const std::string& path, const Picture& picture)
+// The rows of an 8-bit RGBA PNG before compression, each without filter.
+inline std::string rgbaRows(const Picture& picture)
 {
     std::string rows;
     for (int y = 0; y < picture.height; ++y) {
@@ -143,8 +150,21 @@ inline bool writePng(const std::string& path, const Picture& picture)
                                 static_cast<char>(p.a)};
         }
     }
-    return detail::writeFile(path,
-                             detail::pngFile(detail::header(picture.width, picture.height, 6), "", rows));
+    return rows;
+}
+
+// An 8-bit RGBA PNG.
+inline bool writePng(const std::string& path, const Picture& picture)
+{
+    return detail::writeFile(
+        path, detail::pngFile(detail::header(picture.width, picture.height, 6), "", rgbaRows(picture)));
+}
+
+// An 8-bit RGBA PNG whose image data is compressedRows, a zlib stream of rgbaRows(picture).
+inline bool writeCompressedPng(const std::string& path, const Picture& picture, const std::string& compressedRows)
+{
+    return detail::writeFile(path, detail::pngFileWithData(detail::header(picture.width, picture.height, 6), "",
+                                                           compressedRows));
 }
 
 // An indexed PNG whose palette entry 0 is fully transparent and every other
