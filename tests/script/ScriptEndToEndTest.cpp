@@ -1,13 +1,10 @@
 // The player binary on scripts written here: exit status and diagnostics.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "ParserHarness.h"
+#include "PlayerProcess.h"
 
 namespace {
 
@@ -21,22 +18,8 @@ Outcome play(const std::string& script)
 {
     TempDir dir;
     dir.write("data/script.txt", script);
-    const char* binary = std::getenv("VORN_BINARY");
-    Outcome outcome;
-    if (binary == nullptr) {
-        ADD_FAILURE() << "VORN_BINARY is not set";
-        return outcome;
-    }
-    const std::string command = "cd '" + dir.path() + "' && timeout 60 '" + binary + "' > out.txt 2> err.txt";
-    const auto start = std::chrono::steady_clock::now();
-    const int result = std::system(command.c_str());
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    std::ifstream errors(dir.path() + "/err.txt");
-    std::ostringstream text;
-    text << errors.rdbuf();
-    outcome.errors = text.str();
-    return outcome;
+    const PlayerRun run = runPlayer(dir.path(), 60000);
+    return {run.exitStatus, run.err, run.elapsedMs / 1000.0};
 }
 
 class ScriptEndToEnd : public ::testing::Test {
