@@ -342,6 +342,34 @@ TEST_F(LayerTest, RingBlurDrawsSixCopiesPerRing)
     EXPECT_TRUE(near(viewPixel(0, 0), kBlack));
 }
 
+TEST_F(LayerTest, RingBlurPlacesCopiesOnFiveRaysFromStraightUp)
+{
+    // A 1 x 0.75 unit rectangle; rings every 0.4 units out to 4.0 draw five
+    // rays of copies: straight up (angle 0) and every 72 degrees clockwise
+    // from there, since dx = sin(angle) and dy = cos(angle). Each copy adds
+    // full white.
+    addPicture("white", testimages::solidPicture(4, 4, {255, 255, 255, 255}));
+    auto layer = makeLayer({"white"});
+    const float amount = 40.5f;
+    render(*layer, {{Effect, 2}, {EffectAmount, amount}, {Blending, 2}, {Brightness, 5 * amount}, {Zoom, 0.5f}});
+    const float kPi = 3.14159265f;
+    struct Probe {
+        float angleDegrees, radius;
+        Rgba colour;
+    };
+    const Probe probes[] = {
+        {0, 2.0f, kWhite},    {0, 3.6f, kWhite},   {0, 4.0f, kWhite},   {72, 3.6f, kWhite},
+        {-72, 3.6f, kWhite},  {144, 3.6f, kWhite}, {-144, 3.6f, kWhite},
+        {0, 4.75f, kBlack},    // beyond the last ring, at radius 40 / 10
+        {90, 3.6f, kBlack},   {-90, 3.6f, kBlack}, {180, 3.6f, kBlack}, {36, 3.6f, kBlack},
+    };
+    for (const Probe& p : probes) {
+        const float angle = p.angleDegrees * kPi / 180.0f;
+        EXPECT_TRUE(near(viewPixel(std::sin(angle) * p.radius, std::cos(angle) * p.radius), p.colour))
+            << p.angleDegrees << " degrees clockwise from up, radius " << p.radius;
+    }
+}
+
 TEST_F(LayerTest, RingBlurWithAHugeAmountStillEnds)
 {
     addPicture("white", testimages::solidPicture(4, 4, {255, 255, 255, 255}));

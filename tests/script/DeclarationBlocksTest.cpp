@@ -72,6 +72,7 @@ TEST(ResourcesBlock, Lines)
         {"glow = buffer 256", {"buffer glow 256 256 0x2601 0x2900"}, ""},
         {"glow = buffer (256 128 -nearest)", {"buffer glow 256 128 0x2600 0x2900"}, ""},
         {"glow = buffer (256 (rand (4 4)))", {"buffer glow 256 4 0x2601 0x2900"}, ""},
+        {"glow = buffer (256 \"128 \" \" -nearest\")", {"buffer glow 256 128 0x2600 0x2900"}, ""},
         {"glow = buffer (99999999999 -5.5)", {"buffer glow 2147483647 -5 0x2601 0x2900"}, ""},
         {"sky = image", {}, "Syntax error"},
         {"sky = picture data/sky.png", {}, "Syntax error"},

@@ -55,6 +55,7 @@ TEST(ScriptBlock, Errors)
         {"#0.0 disable \"\"", "Syntax error"},
         {"#0.0 logo.alpha = %0", "Parameter undeclared"},
         {"#0.0 logo.alpha = %99999999999999999999", "Parameter undeclared"},
+        {"#0.0 logo.alpha = %-1", "Parameter undeclared"},
         {"#0.0 run missing", "Sub script not found"},
         {"#0.0 run ()", "Sub script name missing"},
         {"#0.0 run \"  \"", "Sub script name missing"},
@@ -94,6 +95,16 @@ TEST(SubScripts, ArgumentsAndBaseTime)
                                                  "Sub:fade\n#0.0 %0 = 0 to 1 in %1\nEnd\n"));
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.calls, (Calls{"ramp logo alpha 8000 0 12000 1"}));
+}
+
+TEST(SubScripts, IndexIsTheUnsignedNumberAfterThePercentSign)
+{
+    // "%x" reads as index 0 and "%1st" as index 1; "%-1" is a huge index, not the last argument.
+    const std::string subs = "Sub:s\n#0.0 %x = %1st\n#0.1 %0 = %-1\nEnd\n";
+    const Parsed parsed = parseScript(showScript("#0.0 run (s a.b 7)\n", subs));
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.calls, (Calls{"set a b 0 7"}));
+    EXPECT_EQ(parsed.errors, located(12, "Parameter undeclared", "#0.1 %0 = %-1"));
 }
 
 TEST(SubScripts, NestedRunsAddTheirTimesAndExpandInPlace)

@@ -29,6 +29,7 @@ TEST(SplitTokens, SeparatorsQuotesGroupsAndEscapes)
         {"()()", {"", ""}},
         {"x = (abc def", {"x", "=", "abc def"}},
         {"x = \"abc def", {"x", "=", "abc def"}},
+        {"x (abc ", {"x", "abc "}},  // the text's end closes the group without trimming
         {"\\\"quoted\\\"", {"quoted\""}},  // a lone escaped quote trims away
         {"a\\(b", {"a(", "b"}},
         {"a\\\\b", {"a\\b"}},
@@ -123,6 +124,8 @@ TEST(TimeToMs, TempoAndPrecision)
     fast.bpm = 120.0f;
     Tempo odd;
     odd.bpm = 7.0f;
+    Tempo nine;  // 60000 / 9 held as a float lies below 6666.67: three beats stay under 20000
+    nine.bpm = 9.0f;
     struct Case {
         const char* token;
         const Tempo& tempo;
@@ -133,6 +136,7 @@ TEST(TimeToMs, TempoAndPrecision)
         {"#4", standard, 20000},     {"#0.1", fast, 500},          {"#-1.0", standard, -4000},
         {"@-2", standard, -2000},    {"@0.0015", standard, 1},     {"@-0.0015", standard, -1},
         {"#0.1", odd, 8571},         {"@1e3", standard, 1000000},     {"@rand (1 2)", standard, 0},
+        {"#0.0.7", standard, 699},   {"#0.3", nine, 19999},        {"@0.7", standard, 700},
         {"x", standard, 0},          {"@99999999999", standard, std::numeric_limits<int32_t>::max()},
         {"@-99999999999", standard, std::numeric_limits<int32_t>::min()},
     };
