@@ -3,12 +3,13 @@
 // track 0 under an additive glow.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "app/PlayerProcess.h"
 #include "resources/TestImages.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
@@ -50,14 +51,6 @@ Script
 End
 )";
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void expectPixel(const Screenshot& shot, int x, int y, testimages::Pixel expected)
 {
     const testimages::Pixel actual = shot.at(x, y);
@@ -81,17 +74,18 @@ TEST(LayerShow, PlaysInThePlayerWithBuffersAndBlending)
                                      testimages::solidPicture(4, 4, {255, 255, 255, 255})));
 
     // The window opens at the top-left of the screen, which has no window manager.
-    const std::string command = "cd '" + dir.path() + "' && ('" + binary +
-                                "' >out.txt 2>err.txt & player=$!; sleep 2; "
-                                "import -window root -depth 8 shot.ppm; wait $player; echo $? >status.txt)";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readText(dir.path() + "/status.txt"), "0\n");
-    const std::string errors = readText(dir.path() + "/err.txt");
+    PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(player.started());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Screenshot shot;
+    const bool captured = captureScreen(dir.path() + "/shot.ppm", shot);
+    ASSERT_TRUE(player.waitForExit(60000)) << "the player did not end after its end time";
+    EXPECT_EQ(player.exitStatus(), 0);
+    const std::string errors = player.standardError();
     EXPECT_NE(errors.find("Unable to load an image: "), std::string::npos) << errors;
     EXPECT_NE(errors.find("Image 'lost' not declared in Resources block\n"), std::string::npos) << errors;
 
-    Screenshot shot;
-    ASSERT_TRUE(readPpm(dir.path() + "/shot.ppm", shot));
+    ASSERT_TRUE(captured) << "no screenshot";
     ASSERT_GE(shot.width, 800);
     ASSERT_GE(shot.height, 600);
     // The buffer's picture covers x 200..600, y 150..450 of the window; the

@@ -36,9 +36,10 @@ inline bool readPpm(const std::string& path, Screenshot& shot)
     return shot.rgb.size() >= static_cast<size_t>(shot.width) * shot.height * 3;
 }
 
-// Captures the screen of DISPLAY into path (a .ppm file).
+// Captures the screen of DISPLAY into path (a .ppm file); gives up after
+// 30 seconds rather than hang a test.
 inline bool captureScreen(const std::string& path, Screenshot& shot)
 {
-    const std::string command = "import -window root -depth 8 '" + path + "'";
+    const std::string command = "timeout 30 import -window root -depth 8 '" + path + "'";
     return std::system(command.c_str()) == 0 && readPpm(path, shot);
 }
