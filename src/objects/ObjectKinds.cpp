@@ -27,7 +27,7 @@ const ObjectKind kinds[] = {
 const ObjectKind* findObjectKind(const std::string& kindWord)
 {
     for (const ObjectKind& kind : kinds)
-        if (kind.make && kindWord == kind.word)
+        if (kindWord == kind.word)
             return &kind;
     return nullptr;
 }

@@ -172,8 +172,8 @@ TEST_F(FrameTest, ParametersFollowKeysAndRampsAndElapsedTimesAddUp)
     // The first frame passes the whole timeline time, start offset included.
     EXPECT_EQ(frame(5016), "p.0=1 p.1=5 p.2=1.6 p+20016 p@0");
     EXPECT_EQ(frame(5050), "p.0=1 p.1=5 p.2=5 p+34 p@0");
+    // 20016 + 34 + 1450 is the timeline time of the last frame, 6500 - 5000 + 20000.
     EXPECT_EQ(frame(6500), "p.0=1 p.1=5 p.2=100 p+1450 p@0");
-    EXPECT_EQ(20016u + 34 + 1450, 6500u - 5000 + 20000);
 }
 
 TEST_F(FrameTest, AnObjectSwitchedBackOnResumesWithCurrentValues)

@@ -108,7 +108,7 @@ TEST_F(LoaderTest, TextureMapsKeepStrengthUnclampedAndShortNames)
                                     Chunk(0xA35A).real(-0.5f), Chunk(0xA35C).real(45)});
     const Chunk floatStrength = MapChunk(0xA230, "BUMP.JPG", {PercentFloat(0.5f)});
     ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {texture, floatStrength, MapChunk(0xA33A, "T2.JPG"),
-                                                     MapChunk(0xA210, "OPAC.JPG"), MapChunk(0xA204, "SPEC.JPG")})})));
+                                                     MapChunk(0xA210, "OPAC.JPG"), MapChunk(0xA204, "SHINE.JPG")})})));
     const Material& m = loader.MaterialAt(0);
     EXPECT_EQ(m.textureMap1.strength, 1.5f);
     EXPECT_STREQ(m.textureMap1.fileName, std::string(19, 'w').c_str());
@@ -121,7 +121,7 @@ TEST_F(LoaderTest, TextureMapsKeepStrengthUnclampedAndShortNames)
     EXPECT_STREQ(m.bumpMap.fileName, "BUMP.JPG");
     EXPECT_STREQ(m.textureMap2.fileName, "T2.JPG");
     EXPECT_STREQ(m.opacityMap.fileName, "OPAC.JPG");
-    EXPECT_STREQ(m.specularMap.fileName, "SPEC.JPG");
+    EXPECT_STREQ(m.specularMap.fileName, "SHINE.JPG");
     EXPECT_EQ(m.specularMap.uScale, 1.0f);
 }
 
