@@ -9,7 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "engine/ScriptHost.h"
+#include "resources/TextureRecord.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "engine/EngineObjectHost.h"
+#include "EngineObjectHost.h"
 #include "script/ScriptText.h"
 
 namespace {

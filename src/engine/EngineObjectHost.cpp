@@ -1,4 +1,4 @@
-#include "engine/EngineObjectHost.h"
+#include "EngineObjectHost.h"
 
 #include "engine/Engine.h"
 

@@ -1,7 +1,7 @@
 #include <GL/gl.h>
 
 #include "engine/Engine.h"
-#include "script/ScriptText.h"
+#include "base/Numbers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "objects/CameraObject.h"
+#include "CameraObject.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,11 +1,11 @@
-#include "objects/LayerObject.h"
+#include "LayerObject.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 
-#include "script/Random.h"
-#include "script/ScriptText.h"
+#include "base/Random.h"
+#include "base/Numbers.h"
 
 namespace {
 

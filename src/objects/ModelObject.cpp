@@ -1,4 +1,4 @@
-#include "objects/ModelObject.h"
+#include "ModelObject.h"
 
 #include <GL/gl.h>
 

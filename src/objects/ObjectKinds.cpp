@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "objects/CameraObject.h"
-#include "objects/LayerObject.h"
-#include "objects/ModelObject.h"
+#include "CameraObject.h"
+#include "LayerObject.h"
+#include "ModelObject.h"
 #include "objects/SceneObject.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Script block: timed commands and sub-script runs.
 #include <iostream>
 
-#include "engine/ScriptHost.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
 #include "script/ScriptText.h"
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "engine/ScriptHost.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptText.h"
 
 namespace {

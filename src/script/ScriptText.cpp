@@ -1,9 +1,10 @@
 #include "script/ScriptText.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include "base/Numbers.h"
 
 namespace {
 
@@ -103,19 +104,4 @@ double readDouble(const std::string& text)
     return negative ? -magnitude : magnitude;
 }
 
-float narrowToFloat(double value)
-{
-    if (value > FLT_MAX) return std::numeric_limits<float>::infinity();
-    if (value < -FLT_MAX) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
-
 float readFloat(const std::string& text) { return narrowToFloat(readDouble(text)); }
-
-int32_t truncateToInt32(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "script/Random.h"
+#include "base/Numbers.h"
+#include "base/Random.h"
 #include "script/ScriptText.h"
 
 namespace {

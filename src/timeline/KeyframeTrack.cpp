@@ -1,6 +1,6 @@
 #include "timeline/KeyframeTrack.h"
 
-#include "timeline/TimeOrder.h"
+#include "TimeOrder.h"
 
 KeyframeTrack::KeyframeTrack()
 {

@@ -1,6 +1,6 @@
 #include "timeline/SwitchTrack.h"
 
-#include "timeline/TimeOrder.h"
+#include "TimeOrder.h"
 
 SwitchTrack::SwitchTrack()
 {

@@ -1,4 +1,4 @@
-#include "timeline/TimeOrder.h"
+#include "TimeOrder.h"
 
 #include <iostream>
 

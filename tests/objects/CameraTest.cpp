@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "objects/CameraObject.h"
+#include "CameraObject.h"
 #include "support/GlWindow.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "objects/LayerObject.h"
+#include "LayerObject.h"
 #include "objects/ObjectKinds.h"
 #include "resources/ResourceStore.h"
 #include "resources/TestImages.h"
-#include "script/Random.h"
+#include "base/Random.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "loader3ds/ChunkWriter.h"
-#include "objects/ModelObject.h"
+#include "ModelObject.h"
 #include "resources/ResourceStore.h"
 #include "resources/TestImages.h"
 #include "support/GlWindow.h"

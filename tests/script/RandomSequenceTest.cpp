@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script/Random.h"
+#include "base/Random.h"
 #include "script/Tokenizer.h"
 
 // The generator is never seeded: a fresh process draws 41, 18467, 6334, 26500.

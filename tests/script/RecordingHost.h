@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ScriptHost.h"
+#include "resources/TextureRecord.h"
+#include "script/ScriptHost.h"
 
 // A host that writes every call it receives as one line of text. Objects in
 // `refused` make the timed commands fail the way the engine does, with the

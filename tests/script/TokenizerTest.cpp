@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Numbers.h"
 #include "script/ScriptText.h"
 #include "script/Tokenizer.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ObjectRegistry.h"
-#include "engine/ScriptHost.h"
+#include "script/ScriptHost.h"
 #include "objects/SceneObject.h"
 #include "resources/ResourceStore.h"
 #include "script/ScriptParser.h"

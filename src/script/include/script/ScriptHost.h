@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/TextureRecord.h"
+
+// The engine's resource record; the script reader never looks inside it.
+struct TextureRecord;
 
 struct VideoSettings {
     int width = 0;

@@ -19,8 +19,3 @@ float readFloat(const std::string& text);
 
 // Index written after "%": huge (SIZE_MAX) for a negative number.
 size_t readIndex(const std::string& text);
-
-// Truncation toward zero, defined for every input: NaN gives 0, values
-// beyond the range give its nearest limit.
-int32_t truncateToInt32(double value);
-float narrowToFloat(double value);

@@ -3,7 +3,7 @@
 
 #include "app/MusicPlayer.h"
 #include "engine/Engine.h"
-#include "engine/ScriptHost.h"
+#include "script/ScriptHost.h"
 
 // The player: brings up SDL, the music, the window and the OpenGL state
 // around the reading of the script, then runs the show. Every way out ends

@@ -1,4 +1,4 @@
-#include "script/Random.h"
+#include "base/Random.h"
 
 #include <cstdint>
 

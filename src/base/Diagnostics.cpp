@@ -1,0 +1,101 @@
+#include "base/Diagnostics.h"
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+std::mutex sinkMutex;
+DiagnosticSink currentSink;
+
+void writeToStandardError(const Diagnostic& diagnostic)
+{
+    std::cerr << terminalSafe(formatDiagnostic(diagnostic)) << std::flush;
+}
+
+// Length of the valid UTF-8 sequence at text[at], or 0 when there is none.
+size_t utf8SequenceLength(const std::string& text, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;    // no overlong forms
+        if (lead == 0xED) high = 0x9F;   // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;   // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
+void report(const Diagnostic& diagnostic)
+{
+    const std::lock_guard<std::mutex> lock(sinkMutex);
+    if (currentSink)
+        currentSink(diagnostic);
+    else
+        writeToStandardError(diagnostic);
+}
+
+void report(const std::string& message)
+{
+    Diagnostic diagnostic;
+    diagnostic.message = message;
+    report(diagnostic);
+}
+
+DiagnosticSink setDiagnosticSink(DiagnosticSink sink)
+{
+    const std::lock_guard<std::mutex> lock(sinkMutex);
+    DiagnosticSink previous = std::move(currentSink);
+    currentSink = std::move(sink);
+    return previous;
+}
+
+std::string formatDiagnostic(const Diagnostic& diagnostic)
+{
+    if (diagnostic.file.empty())
+        return diagnostic.message + "\n";
+    return diagnostic.file + "(" + std::to_string(diagnostic.line) + "): " + diagnostic.message + "\n   " +
+           diagnostic.lineText + "\n";
+}
+
+std::string terminalSafe(const std::string& text)
+{
+    std::string safe;
+    safe.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n') {
+            safe += text[at++];
+            continue;
+        }
+        const size_t sequence = c >= 0x80 ? utf8SequenceLength(text, at) : 0;
+        if (sequence > 0) {
+            safe.append(text, at, sequence);
+            at += sequence;
+            continue;
+        }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02x", c);
+        safe += escape;
+        ++at;
+    }
+    return safe;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// One problem found while reading or playing a show. The script reader
+// locates its own: the script file, the line number and the line's text.
+struct Diagnostic {
+    std::string message;
+    std::string file;  // empty when the diagnostic has no place in the script
+    int line = 0;
+    std::string lineText;
+};
+
+// Receives every diagnostic; set by the program (or a test) that wants them.
+using DiagnosticSink = std::function<void(const Diagnostic&)>;
+
+// Every diagnostic of the player passes through here. Calls from several
+// threads reach the sink one at a time.
+void report(const Diagnostic& diagnostic);
+void report(const std::string& message);
+
+// Sets where diagnostics go and returns the previous sink. An empty sink
+// restores the default, which writes each diagnostic to standard error as
+// formatDiagnostic lays it out, with terminalSafe text, and flushes.
+DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
+
+// The lines the player prints for a diagnostic, each ended by a line end:
+// "file(line): message" and three blanks before the line's text for a
+// located one, the message alone otherwise.
+std::string formatDiagnostic(const Diagnostic& diagnostic);
+
+// Text that is safe to show on a terminal: control bytes (other than tab
+// and line end), DEL and bytes that are not part of valid UTF-8 become
+// \xNN escapes; everything else stays byte for byte.
+std::string terminalSafe(const std::string& text);
