@@ -28,7 +28,7 @@ const float parameterDefaults[kParameters] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 class SilentObject : public SceneObject {
 public:
     bool init(ObjectHost&, int, const char* const*) override { return true; }
-    void render(int toBuffer) override { sink += toBuffer; }
+    void render(RenderPass pass) override { sink += pass == RenderPass::Buffer ? 1 : 0; }
     void advance(int elapsedMs) override { sink += elapsedMs; }
     void applyParameter(int, float value) override { sink += static_cast<int>(value > 0); }
     ParameterTable parameterTable() const override

@@ -49,18 +49,18 @@ void Engine::updateFrame(const VideoSettings& video)
     for (int track = tracks - 1; track >= 0; --track) {
         const int width = truncateToInt32(targetWidth[track].valueAt(t));
         if (width == 0) {
-            renderTrack(t, 0, video.width, video.height, track);
+            renderTrack(t, RenderPass::Display, video.width, video.height, track);
             continue;
         }
         const int height = truncateToInt32(targetHeight[track].valueAt(t));
         if (width == -1)
-            renderTrack(t, 1, video.width, video.height, track);
+            renderTrack(t, RenderPass::Buffer, video.width, video.height, track);
         else
-            renderTrack(t, 1, width, height, track);
+            renderTrack(t, RenderPass::Buffer, width, height, track);
     }
 }
 
-void Engine::renderTrack(uint32_t t, int toBuffer, int width, int height, int track)
+void Engine::renderTrack(uint32_t t, RenderPass pass, int width, int height, int track)
 {
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -70,6 +70,6 @@ void Engine::renderTrack(uint32_t t, int toBuffer, int width, int height, int tr
         if (objects[i].stateAt(t) == 0)
             continue;
         resetObjectState();
-        registry.render(i, toBuffer);
+        registry.render(i, pass);
     }
 }

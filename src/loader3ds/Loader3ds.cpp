@@ -32,6 +32,7 @@ void Loader3ds::reportError(const char*) {}
 
 bool Loader3ds::LoadFile(const char* fileName)
 {
+    refusalReason.clear();
     if (!ReadWholeFile(fileName))
         return false;
     Clear();
@@ -250,6 +251,7 @@ bool Loader3ds::FinishMeshes()
     for (Mesh& mesh : meshes) {
         if (!mesh.FinishMesh()) {
             reportError("Loader3ds::Read3DS - a mesh needs more than 65536 vertices after smoothing");
+            refusalReason = "a mesh needs more than 65536 vertices after smoothing";
             Clear();
             return false;
         }

@@ -32,7 +32,7 @@ bool CameraObject::init(ObjectHost&, int, const char* const*)
     return true;
 }
 
-void CameraObject::render(int)
+void CameraObject::render(RenderPass)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

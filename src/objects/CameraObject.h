@@ -10,7 +10,7 @@ public:
     CameraObject();  // every parameter at its default
 
     bool init(ObjectHost& host, int argc, const char* const* argv) override;
-    void render(int toBuffer) override;
+    void render(RenderPass pass) override;
     void advance(int elapsedMs) override;
     void applyParameter(int index, float value) override;
     ParameterTable parameterTable() const override;

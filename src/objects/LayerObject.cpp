@@ -85,12 +85,12 @@ bool LayerObject::init(ObjectHost& host, int argc, const char* const* argv)
     return true;
 }
 
-void LayerObject::render(int toBuffer)
+void LayerObject::render(RenderPass pass)
 {
     if (frames.empty())
         return;
     const TextureRecord& record = frames[static_cast<uint32_t>(frame) % frames.size()];
-    if (renderToBuffer && toBuffer == 1)
+    if (renderToBuffer && pass == RenderPass::Buffer)
         copyFrameBuffer(record);
     else
         drawPicture(record);

@@ -12,7 +12,7 @@
 class LayerObject : public SceneObject {
 public:
     bool init(ObjectHost& host, int argc, const char* const* argv) override;
-    void render(int toBuffer) override;
+    void render(RenderPass pass) override;
     void advance(int elapsedMs) override;
     void applyParameter(int index, float value) override;
     ParameterTable parameterTable() const override;

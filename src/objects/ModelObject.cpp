@@ -118,7 +118,7 @@ void ModelObject::appendMaterialParameters(uint32_t material)
     materialFlags.push_back(MaterialFlags());
 }
 
-void ModelObject::render(int)
+void ModelObject::render(RenderPass)
 {
     setUpLight();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -89,8 +89,9 @@ public:
             opts.onInit(host);
         return opts.initResult;
     }
-    void render(int toBuffer) override
+    void render(RenderPass pass) override
     {
+        const int toBuffer = pass == RenderPass::Buffer ? 1 : 0;
         ProbeCall call{ProbeCall::Render, tag, 0, 0.0f, 0, toBuffer, {}};
         if (opts.snapshot)
             call.gl = takeGlSnapshot();

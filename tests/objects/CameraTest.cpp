@@ -42,7 +42,7 @@ public:
     std::vector<Matrices> seen;
 
     bool init(ObjectHost&, int, const char* const*) override { return true; }
-    void render(int) override
+    void render(RenderPass) override
     {
         seen.push_back(currentMatrices());
         if (draw)
@@ -144,7 +144,7 @@ TEST_F(CameraTest, DefaultsLookAtTheOriginFromOneUnitAway)
     CameraObject camera;
     camera.applyParameter(13, 7);  // outside the table: ignored
     camera.applyParameter(-1, 7);
-    camera.render(1);
+    camera.render(RenderPass::Buffer);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
@@ -178,12 +178,12 @@ TEST_F(CameraTest, AspectIsKeyedNotTakenFromTheViewport)
 {
     CameraObject camera;
     glViewport(0, 0, 256, 256);
-    camera.render(1);
+    camera.render(RenderPass::Buffer);
     Matrices m = currentMatrices();
     EXPECT_NEAR(m.projection[5] / m.projection[0], 4.0 / 3.0, 1e-6);
 
     camera.applyParameter(10, 1.0f);
-    camera.render(1);
+    camera.render(RenderPass::Buffer);
     m = currentMatrices();
     EXPECT_NEAR(m.projection[5] / m.projection[0], 1.0, 1e-6);
 }

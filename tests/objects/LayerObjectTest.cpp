@@ -117,7 +117,7 @@ protected:
 
     // Applies every parameter, as the engine does each frame: the defaults
     // with the given settings in their place, then renders once.
-    static void render(LayerObject& layer, std::vector<Setting> settings, int toBuffer = 0)
+    static void render(LayerObject& layer, std::vector<Setting> settings, RenderPass pass = RenderPass::Display)
     {
         const ParameterTable table = layer.parameterTable();
         for (int i = 0; i < table.entryCount; ++i) {
@@ -129,7 +129,7 @@ protected:
         }
         layer.advance(16);
         resetObjectState();
-        layer.render(toBuffer);
+        layer.render(pass);
     }
 };
 
@@ -285,7 +285,7 @@ TEST_F(LayerTest, UndeclaredFrameDrawsTheLayerColourAndNoFramesDrawNothing)
     glClear(GL_COLOR_BUFFER_BIT);
     auto empty = makeLayer({});
     render(*empty, {});
-    render(*empty, {{RenderToBuffer, 1}}, 1);
+    render(*empty, {{RenderToBuffer, 1}}, RenderPass::Buffer);
     EXPECT_TRUE(near(viewPixel(0, 0), kBlack));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -444,7 +444,7 @@ TEST_F(LayerTest, RenderToBufferCopiesTheFrameBufferOnlyInBufferPasses)
     for (const Case& c : cases) {
         glClear(GL_COLOR_BUFFER_BIT);
         render(*colour, {{Green, 0.5f}, {Blue, 0}});
-        render(*capture, {{RenderToBuffer, 1}, {BufferComponents, c.components}}, 1);
+        render(*capture, {{RenderToBuffer, 1}, {BufferComponents, c.components}}, RenderPass::Buffer);
         EXPECT_TRUE(near(viewPixel(0, 0), {255, 128, 0, 255})) << "the copy draws nothing";
         glBindTexture(GL_TEXTURE_2D, screen.texture);
         GLint format = 0, width = 0, height = 0;
@@ -466,6 +466,6 @@ TEST_F(LayerTest, RenderToBufferCopiesTheFrameBufferOnlyInBufferPasses)
     }
     // In a pass to the display the same layer draws its frame instead.
     glClear(GL_COLOR_BUFFER_BIT);
-    render(*capture, {{RenderToBuffer, 1}, {Red, 0}}, 0);
+    render(*capture, {{RenderToBuffer, 1}, {Red, 0}}, RenderPass::Display);
     EXPECT_TRUE(near(viewPixel(0, 0), {0, 128, 0, 255}, 3));
 }

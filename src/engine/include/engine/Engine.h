@@ -71,7 +71,7 @@ private:
     void addObjectTracks();
     bool trackInBounds(int track) const;
     KeyframeTrack* findParameterTrack(const std::string& object, const std::string& parameter);
-    void renderTrack(uint32_t t, int toBuffer, int width, int height, int track);
+    void renderTrack(uint32_t t, RenderPass pass, int width, int height, int track);
 
     // The parser and the object host are made after the other members and
     // released before them.

@@ -27,7 +27,7 @@ public:
     ParameterTable parameterTableAt(int index) const;
     int count() const { return static_cast<int>(names.size()); }
 
-    void render(int index, int toBuffer) { objects[index]->render(toBuffer); }
+    void render(int index, RenderPass pass) { objects[index]->render(pass); }
     void applyParameter(int index, int parameter, float value) { objects[index]->applyParameter(parameter, value); }
     void advance(int index, int elapsedMs) { objects[index]->advance(elapsedMs); }
 

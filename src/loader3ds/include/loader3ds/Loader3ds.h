@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "loader3ds/SceneLoader.h"
 
@@ -15,6 +16,11 @@ public:
     Loader3ds& operator=(const Loader3ds& other);
 
     bool LoadFile(const char* fileName) override;
+
+    // Why the last LoadFile refused a file for a reason of this loader's own,
+    // beyond what the file format says (a mesh that needs more vertices
+    // than 16-bit corners can name); empty otherwise.
+    const std::string& RefusalReason() const { return refusalReason; }
 
 protected:
     // Every message of the loader passes through here; it writes nothing.
@@ -73,4 +79,5 @@ private:
     std::unique_ptr<uint8_t, FreeBuffer> buffer;
     uint32_t size = 0;
     uint32_t position = 0;
+    std::string refusalReason;
 };

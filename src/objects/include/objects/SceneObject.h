@@ -21,6 +21,10 @@ public:
     virtual ~ObjectHost() = default;
 };
 
+// Where the track being drawn goes: to the display, or into a buffer that a
+// layer of the track copies it into.
+enum class RenderPass { Display, Buffer };
+
 // A drawable thing of the show. The engine calls init once, then every frame
 // in which the object is on: applyParameter for every index in table order,
 // advance, and render once per track pass that it is on in.
@@ -28,7 +32,7 @@ class SceneObject {
 public:
     virtual ~SceneObject() = default;
     virtual bool init(ObjectHost& host, int argc, const char* const* argv) = 0;
-    virtual void render(int toBuffer) = 0;
+    virtual void render(RenderPass pass) = 0;
     virtual void advance(int elapsedMs) = 0;
     virtual void applyParameter(int index, float value) = 0;
     virtual ParameterTable parameterTable() const = 0;
