@@ -3,34 +3,38 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdlib>
-#include <iostream>
+#include <string>
 
-Application::Application() = default;
+#include "base/Diagnostics.h"
+
+Application::Application() : engine(new Engine) {}
 
 Application::~Application()
 {
-    SDL_Quit();
+    engine.reset();
     music.release();
+    if (sdlStarted)
+        SDL_Quit();
 }
 
-void Application::startUp(int width, int height, int bitsPerPixel, bool fullscreen)
+bool Application::startUp(int width, int height, int bitsPerPixel, bool fullscreen)
 {
-    if (!engine.loadHeader())
-        std::exit(1);
+    if (!engine->loadHeader())
+        return false;
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
-        std::cerr << "Unable to init SDL: " << SDL_GetError() << std::endl;
-        std::exit(1);
+        report(std::string("Unable to init SDL: ") + SDL_GetError());
+        return false;
     }
-    music.load(engine.musicFile());
-    video = engine.getVideoSettings();
+    sdlStarted = true;
+    music.load(engine->musicFile());
+    video = engine->getVideoSettings();
     applyOverrides(width, height, bitsPerPixel, fullscreen);
-    openWindow();
+    if (!openWindow())
+        return false;
     initGLState();
     setProjection();
     SDL_GL_SwapBuffers();
-    if (!engine.loadBlocks())
-        std::exit(1);
+    return engine->loadBlocks();
 }
 
 void Application::applyOverrides(int width, int height, int bitsPerPixel, bool fullscreen)
@@ -45,17 +49,18 @@ void Application::applyOverrides(int width, int height, int bitsPerPixel, bool f
         video.bitsPerPixel = bitsPerPixel;
 }
 
-void Application::openWindow()
+bool Application::openWindow()
 {
     const Uint32 flags = video.fullscreen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL;
     screen = SDL_SetVideoMode(video.width, video.height, video.bitsPerPixel, flags);
     if (!screen) {
-        std::cerr << "Unable to set " << video.width << "x" << video.height << "x"
-                  << video.bitsPerPixel << " video: " << SDL_GetError() << std::endl;
-        std::exit(1);
+        report("Unable to set " + std::to_string(video.width) + "x" + std::to_string(video.height) + "x" +
+               std::to_string(video.bitsPerPixel) + " video: " + SDL_GetError());
+        return false;
     }
     SDL_WM_SetCaption(video.title, nullptr);
     SDL_ShowCursor(SDL_DISABLE);
+    return true;
 }
 
 void Application::initGLState()
@@ -84,25 +89,30 @@ void Application::setProjection()
     glLoadIdentity();
 }
 
-void Application::run()
+int Application::run()
 {
-    engine.startClock();
-    music.play(engine.startOffset());
+    engine->startClock();
+    music.play(engine->startOffset());
     for (;;) {
-        handlePendingEvents();
-        engine.updateFrame(video);
+        if (quitRequested())
+            return 0;
+        engine->updateFrame(video);
         SDL_GL_SwapBuffers();
-        if (engine.isFinished())
-            std::exit(0);
+        if (engine->isFinished())
+            return 0;
     }
 }
 
-void Application::handlePendingEvents()
+// Drains the event queue: Escape or the window's close button ends the
+// show; every other event is dropped.
+bool Application::quitRequested()
 {
+    bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         const bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
         if (escape || event.type == SDL_QUIT)
-            std::exit(0);
+            quit = true;
     }
+    return quit;
 }

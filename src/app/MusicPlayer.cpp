@@ -2,13 +2,15 @@
 
 #include <SDL.h>
 
-#include <iostream>
+#include <string>
+
+#include "base/Diagnostics.h"
 
 namespace {
 
 bool reportSdlFailure(const char* what)
 {
-    std::cerr << what << SDL_GetError() << std::endl;
+    report(what + std::string(SDL_GetError()));
     return false;
 }
 
@@ -16,12 +18,18 @@ bool reportSdlFailure(const char* what)
 
 MusicPlayer::MusicPlayer() : frequency(44100), channels(2), chunkSize(4096), format(AUDIO_S16LSB) {}
 
+MusicPlayer::~MusicPlayer()
+{
+    release();
+}
+
 bool MusicPlayer::load(const std::string& file)
 {
     if (file.empty())
         return false;
     if (Mix_OpenAudio(frequency, format, channels, chunkSize) != 0)
         return reportSdlFailure("Unable to open audio: ");
+    audioOpen = true;
     music = Mix_LoadMUS(file.c_str());
     if (!music)
         return reportSdlFailure("Unable to load music: ");
@@ -42,6 +50,10 @@ bool MusicPlayer::play(uint32_t startMs)
 
 void MusicPlayer::release()
 {
-    Mix_FreeMusic(music);
+    if (music)
+        Mix_FreeMusic(music);
     music = nullptr;
+    if (audioOpen)
+        Mix_CloseAudio();
+    audioOpen = false;
 }

@@ -8,6 +8,7 @@ int main()
     std::cout << "Vorn Engine v.0.3 (beta). Build time " << buildTimestamp() << "." << std::endl;
     std::cout << std::endl;
     Application application;
-    application.startUp(0, 0, 0, false);
-    application.run();
+    if (!application.startUp(0, 0, 0, false))
+        return 1;
+    return application.run();
 }

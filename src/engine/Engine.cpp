@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "EngineObjectHost.h"
+#include "base/Diagnostics.h"
 #include "script/ScriptText.h"
 
 namespace {
@@ -22,7 +22,16 @@ uint32_t sdlTicks()
 
 void reportUndeclaredObject(const std::string& object)
 {
-    std::cerr << "Undeclared object: " << object << std::endl;
+    report("Undeclared object: " + object);
+}
+
+// Tracks refuse an entry that goes back in time; the engine says so, once
+// for every refused key.
+bool keyedInOrder(bool accepted, int refusedKeys = 1)
+{
+    for (int i = 0; !accepted && i < refusedKeys; ++i)
+        report("Script is not in time order");
+    return accepted;
 }
 
 }  // namespace
@@ -90,7 +99,7 @@ void Engine::addObject(const std::string& name, const std::string& kind,
 }
 
 // Tracks for the object the registry has just accepted: its parameters keyed
-// with their defaults from time 0, and off in every track.
+// with their defaults from time 0. It is off in every track until enabled.
 void Engine::addObjectTracks()
 {
     const ParameterTable table = registry.parameterTableAt(registry.count() - 1);
@@ -98,8 +107,7 @@ void Engine::addObjectTracks()
     for (size_t i = 0; i < tracks.size(); ++i)
         tracks[i].addKey(0, table.values[i]);
     parameterTracks.push_back(std::move(tracks));
-    for (std::vector<SwitchTrack>& perObject : switchTracks)
-        perObject.emplace_back();
+    objectOn.push_back(0);
 }
 
 // The track of the object's parameter, or null after the diagnostic.
@@ -117,7 +125,7 @@ KeyframeTrack* Engine::findParameterTrack(const std::string& object, const std::
     for (int i = 0; i < usable; ++i)
         if (parameter == table.names[i])
             return &tracks[i];
-    std::cerr << "Undeclared parameter '" << parameter << "' for object " << object << std::endl;
+    report("Undeclared parameter '" + parameter + "' for object " + object);
     return nullptr;
 }
 
@@ -125,14 +133,15 @@ bool Engine::setParameter(const std::string& object, const std::string& paramete
                           float value)
 {
     KeyframeTrack* track = findParameterTrack(object, parameter);
-    return track && track->addKey(time, value);
+    return track && keyedInOrder(track->addKey(time, value));
 }
 
 bool Engine::rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
                            float value, uint32_t endTime, float endValue)
 {
     KeyframeTrack* track = findParameterTrack(object, parameter);
-    return track && track->addRamp(time, value, endTime, endValue);
+    // A refused ramp is reported for its start key and again for the ramp.
+    return track && keyedInOrder(track->addRamp(time, value, endTime, endValue), 2);
 }
 
 // After createTracks the containers hold exactly trackCount tracks (none when
@@ -141,7 +150,7 @@ bool Engine::trackInBounds(int track) const
 {
     if (track >= 0 && track < static_cast<int>(switchTracks.size()))
         return true;
-    std::cerr << "track id out of bounds" << std::endl;
+    report("track id out of bounds");
     return false;
 }
 
@@ -154,7 +163,19 @@ bool Engine::setEnabled(const std::string& object, uint32_t time, bool on, int t
         reportUndeclaredObject(object);
         return false;
     }
-    return switchTracks[track][index].addEvent(time, on ? 1 : 0);
+    return keyedInOrder(switchTrackOf(index, track).addEvent(time, on ? 1 : 0));
+}
+
+// The object's switch track in that track, made (off from the start) when
+// the object is first switched there.
+SwitchTrack& Engine::switchTrackOf(int object, int track)
+{
+    std::vector<ObjectSwitch>& switches = switchTracks[static_cast<size_t>(track)];
+    const auto before = [](const ObjectSwitch& entry, int index) { return entry.object < index; };
+    auto found = std::lower_bound(switches.begin(), switches.end(), object, before);
+    if (found == switches.end() || found->object != object)
+        found = switches.insert(found, ObjectSwitch{object, SwitchTrack()});
+    return found->events;
 }
 
 bool Engine::setTrackTarget(uint32_t time, int track, int width, int height)
@@ -162,8 +183,8 @@ bool Engine::setTrackTarget(uint32_t time, int track, int width, int height)
     if (!trackInBounds(track))
         return false;
     // Both tracks always receive their keys together, so both succeed or both fail.
-    targetWidth[track].addKey(time, static_cast<float>(width));
-    return targetHeight[track].addKey(time, static_cast<float>(height));
+    keyedInOrder(targetWidth[track].addKey(time, static_cast<float>(width)));
+    return keyedInOrder(targetHeight[track].addKey(time, static_cast<float>(height)));
 }
 
 bool Engine::resetObject(const std::string& object, uint32_t time)
@@ -186,7 +207,7 @@ void Engine::setStartTime(uint32_t time)
 
 void Engine::setEndTime(uint32_t time)
 {
-    endTime = time;
+    endTimeMs = time;
 }
 
 TextureRecord Engine::findResource(const std::string& name)
@@ -213,12 +234,12 @@ bool Engine::loadHeader()
 bool Engine::createTracks()
 {
     if (trackCount > maxTracks) {
-        std::cerr << "Too many tracks in header: " << trackCount << " (at most " << maxTracks
-                  << ")" << std::endl;
+        report("Too many tracks in header: " + std::to_string(trackCount) + " (at most " +
+               std::to_string(maxTracks) + ")");
         return false;
     }
     for (int track = 0; track < trackCount; ++track) {
-        switchTracks.emplace_back(registry.count());
+        switchTracks.emplace_back();
         targetWidth.emplace_back();
         targetHeight.emplace_back();
     }
@@ -240,6 +261,11 @@ uint32_t Engine::startOffset() const
     return startOffsetMs;
 }
 
+uint32_t Engine::endTime() const
+{
+    return endTimeMs;
+}
+
 void Engine::setTickSource(TickSource source)
 {
     ticks = source;
@@ -253,5 +279,5 @@ void Engine::startClock()
 
 bool Engine::isFinished()
 {
-    return endTime != 0 && ticks() - origin > endTime;
+    return endTimeMs != 0 && ticks() - origin > endTimeMs;
 }

@@ -1,5 +1,7 @@
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "base/Numbers.h"
 
@@ -28,35 +30,44 @@ void resetObjectState()
 void Engine::updateFrame(const VideoSettings& video)
 {
     const uint32_t now = ticks();
-    const uint32_t t = now - origin;
     const uint32_t elapsed = now - lastTick;
     lastTick = now;
+    drawFrame(now - origin, elapsed, video.width, video.height);
+}
 
-    const int tracks = static_cast<int>(switchTracks.size());
-    for (int i = 0; i < registry.count(); ++i) {
-        bool on = false;
-        for (int track = 0; track < tracks; ++track)
-            if (switchTracks[track][i].stateAt(t) != 0)
-                on = true;
-        if (!on)
-            continue;
-        std::vector<KeyframeTrack>& parameters = parameterTracks[i];
-        for (size_t k = 0; k < parameters.size(); ++k)
-            registry.applyParameter(i, static_cast<int>(k), parameters[k].valueAt(t));
-        registry.advance(i, static_cast<int>(elapsed));
-    }
-
-    for (int track = tracks - 1; track >= 0; --track) {
-        const int width = truncateToInt32(targetWidth[track].valueAt(t));
-        if (width == 0) {
-            renderTrack(t, RenderPass::Display, video.width, video.height, track);
+void Engine::drawFrame(uint32_t t, uint32_t elapsedMs, int width, int height)
+{
+    applyParameters(t, elapsedMs);
+    for (int track = static_cast<int>(switchTracks.size()) - 1; track >= 0; --track) {
+        const int targetW = truncateToInt32(targetWidth[track].valueAt(t));
+        if (targetW == 0) {
+            renderTrack(t, RenderPass::Display, width, height, track);
             continue;
         }
-        const int height = truncateToInt32(targetHeight[track].valueAt(t));
-        if (width == -1)
-            renderTrack(t, RenderPass::Buffer, video.width, video.height, track);
-        else
+        const int targetH = truncateToInt32(targetHeight[track].valueAt(t));
+        if (targetW == -1)
             renderTrack(t, RenderPass::Buffer, width, height, track);
+        else
+            renderTrack(t, RenderPass::Buffer, targetW, targetH, track);
+    }
+}
+
+// Every object that is on in any track at t gets all its parameters, in
+// table order, then the elapsed time.
+void Engine::applyParameters(uint32_t t, uint32_t elapsedMs)
+{
+    std::fill(objectOn.begin(), objectOn.end(), 0);
+    for (const std::vector<ObjectSwitch>& switches : switchTracks)
+        for (const ObjectSwitch& entry : switches)
+            if (entry.events.stateAt(t) != 0)
+                objectOn[static_cast<size_t>(entry.object)] = 1;
+    for (int i = 0; i < registry.count(); ++i) {
+        if (!objectOn[static_cast<size_t>(i)])
+            continue;
+        const std::vector<KeyframeTrack>& parameters = parameterTracks[static_cast<size_t>(i)];
+        for (size_t k = 0; k < parameters.size(); ++k)
+            registry.applyParameter(i, static_cast<int>(k), parameters[k].valueAt(t));
+        registry.advance(i, static_cast<int>(elapsedMs));
     }
 }
 
@@ -65,11 +76,10 @@ void Engine::renderTrack(uint32_t t, RenderPass pass, int width, int height, int
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, width, height);
-    std::vector<SwitchTrack>& objects = switchTracks[track];
-    for (int i = 0; i < registry.count(); ++i) {
-        if (objects[i].stateAt(t) == 0)
+    for (const ObjectSwitch& entry : switchTracks[static_cast<size_t>(track)]) {
+        if (entry.events.stateAt(t) == 0)
             continue;
         resetObjectState();
-        registry.render(i, pass);
+        registry.render(entry.object, pass);
     }
 }

@@ -1,7 +1,6 @@
 #include "engine/ObjectRegistry.h"
 
-#include <iostream>
-
+#include "base/Diagnostics.h"
 #include "objects/ObjectKinds.h"
 
 bool ObjectRegistry::create(const std::string& name, const std::string& kind, int argc,
@@ -9,8 +8,8 @@ bool ObjectRegistry::create(const std::string& name, const std::string& kind, in
 {
     const ObjectKind* found = findObjectKind(kind);
     if (!found) {
-        std::cerr << "External plugins are not supported in this version (script tried to load "
-                  << kind << " as " << name << ")" << std::endl;
+        report("External plugins are not supported in this version (script tried to load " + kind + " as " +
+               name + ")");
         return false;
     }
     return add(name, kind, std::unique_ptr<SceneObject>(found->make()), argc, argv);
@@ -20,13 +19,14 @@ bool ObjectRegistry::add(const std::string& name, const std::string& kind,
                          std::unique_ptr<SceneObject> object, int argc, const char* const* argv)
 {
     if (!object) {
-        std::cerr << "Unexpected error when loading " << kind << " as " << name << std::endl;
+        report("Unexpected error when loading " + kind + " as " + name);
         return false;
     }
     if (!host || !object->init(*host, argc, argv)) {
-        std::cerr << "Could not load object " << kind << " as " << name << std::endl;
+        report("Could not load object " + kind + " as " + name);
         return false;
     }
+    firstIndexOf.emplace(name, count());  // a later object of the same name never replaces the first
     names.push_back(name);
     objects.push_back(std::move(object));
     return true;
@@ -34,10 +34,8 @@ bool ObjectRegistry::add(const std::string& name, const std::string& kind,
 
 int ObjectRegistry::indexOf(const std::string& name) const
 {
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return static_cast<int>(i);
-    return -1;
+    const auto found = firstIndexOf.find(name);
+    return found == firstIndexOf.end() ? -1 : found->second;
 }
 
 ParameterTable ObjectRegistry::parameterTable(const std::string& name) const

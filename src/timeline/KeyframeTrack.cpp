@@ -1,50 +1,43 @@
 #include "timeline/KeyframeTrack.h"
 
-#include "TimeOrder.h"
+#include <algorithm>
 
 KeyframeTrack::KeyframeTrack()
 {
-    addKey(0, 0.0f);
+    keys.push_back({0, 0.0f, 0.0f});
 }
 
 bool KeyframeTrack::addKey(uint32_t time, float value)
 {
-    if (time < lastTime) {
-        reportTimeOrder();
+    if (time < lastTime())
         return false;
-    }
-    keys.push_back({time, value, 0, 0.0f});
-    lastTime = time;
+    reach.push_back(reach.empty() ? time : std::max(reach.back(), time));
+    keys.push_back({time, value, 0.0f});
     return true;
 }
 
 bool KeyframeTrack::addRamp(uint32_t time, float value, uint32_t endTime, float endValue)
 {
-    if (!addKey(time, value)) {
-        reportTimeOrder();
+    if (!addKey(time, value))
         return false;
-    }
     // The span is a signed millisecond count; an empty span leaves an empty
     // segment whose slope is never used.
     const int32_t span = static_cast<int32_t>(endTime - time);
-    keys.back().slope = span != 0 ? static_cast<float>((endValue - value) / static_cast<double>(span))
-                                  : 0.0f;
-    keys.push_back({endTime, endValue, 0, 0.0f});
-    lastTime = endTime;
+    keys.back().slope = span != 0 ? static_cast<float>((endValue - value) / static_cast<double>(span)) : 0.0f;
+    // The end key is not checked against the start: a ramp may end before it starts.
+    reach.push_back(std::max(reach.back(), endTime));
+    keys.push_back({endTime, endValue, 0.0f});
     return true;
 }
 
-float KeyframeTrack::valueAt(uint32_t t)
+// A key's segment runs from its time up to the next key's time. The key in
+// use at t is the first whose successor starts after t: every key before it
+// has started and ended by t. With no such key the last one holds for ever.
+float KeyframeTrack::valueAt(uint32_t t) const
 {
-    const int last = count() - 1;
-    if (last < 0)
-        return 0.0f;
-    while (cursor < last) {
-        const Keyframe& k = keys[cursor];
-        const Keyframe& n = keys[cursor + 1];
-        if (k.flag == 0 && k.time <= t && t < n.time)
-            return static_cast<float>(k.value + static_cast<double>(t - k.time) * k.slope);
-        ++cursor;
-    }
-    return keys[last].value;
+    const size_t index = static_cast<size_t>(std::upper_bound(reach.begin(), reach.end(), t) - reach.begin());
+    const Keyframe& key = keys[index];
+    if (index == reach.size())
+        return key.value;
+    return static_cast<float>(key.value + static_cast<double>(t - key.time) * key.slope);
 }

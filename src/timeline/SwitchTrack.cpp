@@ -1,32 +1,25 @@
 #include "timeline/SwitchTrack.h"
 
-#include "TimeOrder.h"
+#include <algorithm>
 
 SwitchTrack::SwitchTrack()
 {
-    addEvent(0, 0);
+    events.push_back({0, 0});
 }
 
 bool SwitchTrack::addEvent(uint32_t time, int32_t state)
 {
-    if (time < lastTime) {
-        reportTimeOrder();
+    if (time < lastTime())
         return false;
-    }
     events.push_back({time, state});
-    lastTime = time;
     return true;
 }
 
-int32_t SwitchTrack::stateAt(uint32_t t)
+// The event in force at t is the one before the first later event that
+// starts after t; of events at the same time the last one decides.
+int32_t SwitchTrack::stateAt(uint32_t t) const
 {
-    const int last = count() - 1;
-    if (last < 0)
-        return 0;
-    while (cursor < last) {
-        if (events[cursor].time <= t && events[cursor + 1].time > t)
-            return events[cursor].state;
-        ++cursor;
-    }
-    return events[last].state;
+    const auto startsAfter = [](uint32_t time, const SwitchEvent& event) { return time < event.time; };
+    const auto next = std::upper_bound(events.begin() + 1, events.end(), t, startsAfter);
+    return (next - 1)->state;
 }

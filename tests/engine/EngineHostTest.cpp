@@ -2,12 +2,11 @@
 
 #include <climits>
 
-#include "engine/Engine.h"
 #include "ProbeObject.h"
+#include "engine/Engine.h"
+#include "support/CollectedDiagnostics.h"
 #include "support/TempDir.h"
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
 
 namespace {
 
@@ -40,6 +39,7 @@ TEST(EngineHeader, FieldsAndFixedVideoSize)
 
 TEST(EngineHeader, TrackCountFromTheLeadingInteger)
 {
+    CollectedDiagnostics diagnostics;
     const struct {
         const char* text;
         int tracks;
@@ -50,15 +50,16 @@ TEST(EngineHeader, TrackCountFromTheLeadingInteger)
         if (c.tracks > 0) {
             EXPECT_TRUE(show.engine.setEnabled("p", 0, true, c.tracks - 1)) << c.text;
         }
-        CaptureStderr();
+        diagnostics.take();
         EXPECT_FALSE(show.engine.setEnabled("p", 0, true, c.tracks)) << c.text;
         EXPECT_FALSE(show.engine.setTrackTarget(0, c.tracks, 0, 0)) << c.text;
-        EXPECT_EQ(GetCapturedStderr(), kTrackLine + kTrackLine) << c.text;
+        EXPECT_EQ(diagnostics.take(), kTrackLine + kTrackLine) << c.text;
     }
 }
 
 TEST(EngineHeader, TooManyTracksAreRefused)
 {
+    CollectedDiagnostics diagnostics;
     const struct {
         const char* text;
         const char* shown;
@@ -66,9 +67,9 @@ TEST(EngineHeader, TooManyTracksAreRefused)
     for (const auto& c : cases) {
         Engine engine;
         engine.setHeaderField(HeaderTracks, c.text);
-        CaptureStderr();
+        diagnostics.take();
         EXPECT_FALSE(engine.createTracks());
-        EXPECT_EQ(GetCapturedStderr(),
+        EXPECT_EQ(diagnostics.take(),
                   std::string("Too many tracks in header: ") + c.shown + " (at most 1024)\n");
     }
     Engine largest;
@@ -79,37 +80,40 @@ TEST(EngineHeader, TooManyTracksAreRefused)
 
 TEST(EngineHeader, LoadHeaderFailsWithoutAScriptAndMakesNoTracks)
 {
+    CollectedDiagnostics diagnostics;
     TempDir dir;
     ScopedCwd cwd(dir.path());
     Engine engine;
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(engine.loadHeader());
     EXPECT_FALSE(engine.loadBlocks());
     EXPECT_FALSE(engine.setTrackTarget(0, 0, 0, 0));
-    EXPECT_NE(GetCapturedStderr().find(kTrackLine), std::string::npos);
+    EXPECT_NE(diagnostics.take().find(kTrackLine), std::string::npos);
 }
 
 TEST(EngineHeader, LoadHeaderMakesTheScriptsTracks)
 {
+    CollectedDiagnostics diagnostics;
     TempDir dir;
     ScopedCwd cwd(dir.path());
     dir.write("data/script.txt", "Header\n  tracks = 3\nEnd\n");
     Engine engine;
     ASSERT_TRUE(engine.loadHeader());
     EXPECT_TRUE(engine.setTrackTarget(0, 2, -1, 0));
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(engine.setTrackTarget(0, 3, -1, 0));
-    EXPECT_EQ(GetCapturedStderr(), kTrackLine);
+    EXPECT_EQ(diagnostics.take(), kTrackLine);
 
     dir.write("data/script.txt", "Header\n  tracks = 100000\nEnd\n");
     Engine huge;
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(huge.loadHeader());
-    EXPECT_EQ(GetCapturedStderr(), "Too many tracks in header: 100000 (at most 1024)\n");
+    EXPECT_EQ(diagnostics.take(), "Too many tracks in header: 100000 (at most 1024)\n");
 }
 
 TEST(EngineHeader, LoadBlocksDeclaresObjectsAndKeysTheirTracks)
 {
+    CollectedDiagnostics diagnostics;
     TempDir dir;
     ScopedCwd cwd(dir.path());
     dir.write("data/script.txt",
@@ -118,25 +122,26 @@ TEST(EngineHeader, LoadBlocksDeclaresObjectsAndKeysTheirTracks)
     Engine engine;
     ASSERT_TRUE(engine.loadHeader());
     ASSERT_TRUE(engine.loadBlocks());
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(engine.setEnabled("cam", 0, false, 0)) << "earlier than the script's enable";
-    EXPECT_EQ(GetCapturedStderr(), kOrderLine);
+    EXPECT_EQ(diagnostics.take(), kOrderLine);
     EXPECT_TRUE(engine.setParameter("cam", "fovy", 0, 45));
     EXPECT_TRUE(engine.setEnabled("cam", 0, true, 1));
 }
 
 TEST(EngineCommands, UnknownNamesAreReported)
 {
+    CollectedDiagnostics diagnostics;
     Show show;
     show.addProbe("logo");
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(show.engine.setParameter("ghost", "a", 0, 1));
     EXPECT_FALSE(show.engine.rampParameter("ghost", "a", 0, 1, 10, 2));
     EXPECT_FALSE(show.engine.setEnabled("ghost", 0, true, 0));
     EXPECT_FALSE(show.engine.resetObject("ghost", 0));
     EXPECT_FALSE(show.engine.setParameter("logo", "alpha", 0, 1));
     EXPECT_FALSE(show.engine.rampParameter("logo", "A", 0, 1, 10, 2));
-    EXPECT_EQ(GetCapturedStderr(),
+    EXPECT_EQ(diagnostics.take(),
               "Undeclared object: ghost\nUndeclared object: ghost\nUndeclared object: ghost\n"
               "Undeclared object: ghost\n"
               "Undeclared parameter 'alpha' for object logo\n"
@@ -145,24 +150,29 @@ TEST(EngineCommands, UnknownNamesAreReported)
 
 TEST(EngineCommands, TrackBoundsAreCheckedBeforeTheObject)
 {
+    CollectedDiagnostics diagnostics;
     Show show("3");
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(show.engine.setEnabled("ghost", 0, true, 3));
     EXPECT_FALSE(show.engine.setEnabled("ghost", 0, true, -1));
     EXPECT_FALSE(show.engine.setTrackTarget(0, -1, 0, 0));
-    EXPECT_EQ(GetCapturedStderr(), kTrackLine + kTrackLine + kTrackLine);
+    EXPECT_EQ(diagnostics.take(), kTrackLine + kTrackLine + kTrackLine);
 }
 
 TEST(EngineCommands, TimeOrderFailuresKeepEarlierEntries)
 {
+    CollectedDiagnostics diagnostics;
     Show show("2");
     show.addProbe("p");
     ASSERT_TRUE(show.engine.setEnabled("p", 2000, true, 1));
     ASSERT_TRUE(show.engine.setTrackTarget(3000, 1, 256, 128));
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(show.engine.setEnabled("p", 1000, false, 1));
     EXPECT_FALSE(show.engine.setTrackTarget(2999, 1, 0, 0));
-    EXPECT_EQ(GetCapturedStderr(), kOrderLine + kOrderLine + kOrderLine);
+    EXPECT_EQ(diagnostics.take(), kOrderLine + kOrderLine + kOrderLine);
+    ASSERT_TRUE(show.engine.setParameter("p", "a", 4000, 1));
+    EXPECT_FALSE(show.engine.rampParameter("p", "a", 3000, 0, 9000, 1));
+    EXPECT_EQ(diagnostics.take(), kOrderLine + kOrderLine) << "a refused ramp is reported twice";
     // Each track keeps its own order: track 0 and the other parameters are untouched.
     EXPECT_TRUE(show.engine.setEnabled("p", 1000, true, 0));
     EXPECT_TRUE(show.engine.setTrackTarget(1000, 0, -1, 0));
@@ -171,12 +181,13 @@ TEST(EngineCommands, TimeOrderFailuresKeepEarlierEntries)
 
 TEST(EngineCommands, ResetStopsAtTheFirstFailure)
 {
+    CollectedDiagnostics diagnostics;
     Show show;
     show.addProbe("p");
     ASSERT_TRUE(show.engine.setParameter("p", "a", 5000, 7));
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(show.engine.resetObject("p", 1000));
-    EXPECT_EQ(GetCapturedStderr(), kOrderLine);
+    EXPECT_EQ(diagnostics.take(), kOrderLine);
     // "b" was never keyed at 1000, so a key before that is still in order.
     EXPECT_TRUE(show.engine.setParameter("p", "b", 500, 3));
     EXPECT_TRUE(show.engine.resetObject("p", 6000));
@@ -184,13 +195,14 @@ TEST(EngineCommands, ResetStopsAtTheFirstFailure)
 
 TEST(EngineObjects, KindTableMessages)
 {
+    CollectedDiagnostics diagnostics;
     Show show;
     const char* const args[] = {"ignored"};
-    CaptureStderr();
+    diagnostics.take();
     show.engine.createObject("sprite1", "sprite", 0, nullptr);
     show.engine.createObject("cam1", "Camera", 0, nullptr);
     show.engine.addObject("p", "probe", nullptr, 0, nullptr);
-    EXPECT_EQ(GetCapturedStderr(),
+    EXPECT_EQ(diagnostics.take(),
               "External plugins are not supported in this version (script tried to load sprite as sprite1)\n"
               "External plugins are not supported in this version (script tried to load Camera as cam1)\n"
               "Unexpected error when loading probe as p\n");
@@ -198,27 +210,28 @@ TEST(EngineObjects, KindTableMessages)
     show.engine.createObject("cam", "camera", 1, args);
     EXPECT_TRUE(show.engine.setParameter("cam", "clip.far", 0, 100));
     EXPECT_TRUE(show.engine.setEnabled("cam", 0, true, 0));
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(show.engine.setParameter("sprite1", "pos.x", 0, 1));
-    EXPECT_EQ(GetCapturedStderr(), "Undeclared object: sprite1\n");
+    EXPECT_EQ(diagnostics.take(), "Undeclared object: sprite1\n");
 }
 
 TEST(EngineObjects, FailedInitLeavesNoTrace)
 {
+    CollectedDiagnostics diagnostics;
     Show show("2");
     bool destroyed = false;
     ProbeObject::Options failing;
     failing.initResult = false;
     failing.destroyed = &destroyed;
-    CaptureStderr();
+    diagnostics.take();
     show.addProbe("broken", failing);
-    EXPECT_EQ(GetCapturedStderr(), "Could not load object probe as broken\n");
+    EXPECT_EQ(diagnostics.take(), "Could not load object probe as broken\n");
     EXPECT_TRUE(destroyed);
 
     show.addProbe("after");
-    CaptureStderr();
+    diagnostics.take();
     EXPECT_FALSE(show.engine.setEnabled("broken", 0, true, 0));
-    EXPECT_EQ(GetCapturedStderr(), "Undeclared object: broken\n");
+    EXPECT_EQ(diagnostics.take(), "Undeclared object: broken\n");
     // The object declared next owns the first slot of every list.
     EXPECT_TRUE(show.engine.setParameter("after", "b", 100, 1));
     EXPECT_TRUE(show.engine.setEnabled("after", 100, true, 1));
@@ -226,14 +239,15 @@ TEST(EngineObjects, FailedInitLeavesNoTrace)
 
 TEST(EngineObjects, ObjectsLookResourcesUpThroughTheHost)
 {
+    CollectedDiagnostics diagnostics;
     Show show;
     TextureRecord found;
     found.texture = 99;
     ProbeObject::Options options;
     options.onInit = [&found](ObjectHost& host) { found = host.findResource("missing"); };
-    CaptureStderr();
+    diagnostics.take();
     show.addProbe("p", options);
-    EXPECT_EQ(GetCapturedStderr(), "Image 'missing' not declared in Resources block\n");
+    EXPECT_EQ(diagnostics.take(), "Image 'missing' not declared in Resources block\n");
     EXPECT_EQ(found.texture, 0u);
     EXPECT_EQ(found.width, 0);
 }

@@ -1,21 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "timeline/KeyframeTrack.h"
 #include "timeline/SwitchTrack.h"
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
-
 namespace {
-
-const char* const kOrderLine = "Script is not in time order\n";
 
 struct Sample {
     uint32_t time;
     float value;
 };
 
-void expectValues(KeyframeTrack& track, std::initializer_list<Sample> samples)
+void expectValues(const KeyframeTrack& track, std::initializer_list<Sample> samples)
 {
     for (const Sample& s : samples)
         EXPECT_FLOAT_EQ(track.valueAt(s.time), s.value) << "at " << s.time;
@@ -43,10 +40,9 @@ TEST(KeyframeTrack, EarlierKeyIsRefusedAndTrackKeepsItsKeys)
 {
     KeyframeTrack track;
     ASSERT_TRUE(track.addKey(1000, 5.0f));
-    CaptureStderr();
     EXPECT_FALSE(track.addKey(500, 2.0f));
-    EXPECT_EQ(GetCapturedStderr(), kOrderLine);
     EXPECT_EQ(track.count(), 2);
+    EXPECT_EQ(track.lastTime(), 1000u);
     EXPECT_FLOAT_EQ(track.valueAt(1200), 5.0f);
 }
 
@@ -62,20 +58,17 @@ TEST(KeyframeTrack, KeyInsideRampIsRefusedKeyAtRampEndWins)
 {
     KeyframeTrack track;
     ASSERT_TRUE(track.addRamp(1000, 0.0f, 2000, 1.0f));
-    CaptureStderr();
     EXPECT_FALSE(track.addKey(1500, 3.0f));
-    EXPECT_EQ(GetCapturedStderr(), kOrderLine);
+    EXPECT_EQ(track.lastTime(), 2000u);
     ASSERT_TRUE(track.addKey(2000, 3.0f));
     expectValues(track, {{1000, 0.0f}, {1999, 0.999f}, {2000, 3.0f}, {9000, 3.0f}});
 }
 
-TEST(KeyframeTrack, RefusedRampWritesItsLineTwiceAndAddsNothing)
+TEST(KeyframeTrack, RefusedRampAddsNothing)
 {
     KeyframeTrack track;
     ASSERT_TRUE(track.addKey(5000, 1.0f));
-    CaptureStderr();
     EXPECT_FALSE(track.addRamp(1000, 0.0f, 9000, 2.0f));
-    EXPECT_EQ(GetCapturedStderr(), std::string(kOrderLine) + kOrderLine);
     EXPECT_EQ(track.count(), 2);
     EXPECT_TRUE(track.addKey(6000, 4.0f)) << "lastTime must not move on a refused ramp";
 }
@@ -94,15 +87,65 @@ TEST(KeyframeTrack, DescendingRampAndLongSpanKeepPrecision)
     expectValues(track, {{0, 10.0f}, {1000000, 7.5f}, {2000000, 5.0f}, {4000000, 0.0f}});
 }
 
-TEST(KeyframeTrack, GoingBackInTimeLeavesTheLastValueForGood)
+TEST(KeyframeTrack, EvaluatesAtAnyTimeInAnyOrder)
 {
     KeyframeTrack track;
     ASSERT_TRUE(track.addKey(1000, 1.0f));
     ASSERT_TRUE(track.addKey(9000, 9.0f));
-    ASSERT_TRUE(track.addKey(10000, 10.0f));
-    EXPECT_FLOAT_EQ(track.valueAt(5000), 1.0f);
-    EXPECT_FLOAT_EQ(track.valueAt(100), 10.0f);
-    EXPECT_FLOAT_EQ(track.valueAt(9500), 10.0f);
+    ASSERT_TRUE(track.addRamp(10000, 10.0f, 11000, 20.0f));
+    expectValues(track, {{5000, 1.0f}, {100, 0.0f}, {10500, 15.0f}, {9500, 9.0f}, {999, 0.0f}, {20000, 20.0f},
+                         {1000, 1.0f}});
+}
+
+// A ramp may end before it starts; the key after it is then checked against
+// the ramp's end, and later keys can start before earlier ones.
+TEST(KeyframeTrack, RampEndingBeforeItStartsIsEvaluatedAsPlayedForward)
+{
+    KeyframeTrack track;
+    ASSERT_TRUE(track.addRamp(1000, 0.0f, 500, 1.0f));
+    ASSERT_TRUE(track.addKey(700, 3.0f));
+    ASSERT_TRUE(track.addKey(2000, 4.0f));
+    expectValues(track, {{0, 0.0f}, {999, 0.0f}, {1000, 3.0f}, {1999, 3.0f}, {2000, 4.0f}, {600, 0.0f}});
+}
+
+// Played forward the tracks give exactly what a forward-only cursor gives:
+// the first key whose segment holds t, else the last key.
+TEST(KeyframeTrack, ForwardPlaybackMatchesAForwardCursor)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 200; ++round) {
+        KeyframeTrack track;
+        std::vector<Keyframe> keys{{0, 0.0f, 0.0f}};
+        uint32_t time = 0;
+        for (int k = 0; k < 12; ++k) {
+            time += 100 + next(300);
+            const float value = static_cast<float>(next(100));
+            if (next(3) == 0) {
+                const uint32_t end = time + next(400) - 100;  // may end before it starts
+                if (!track.addRamp(time, value, end, value + 10.0f)) continue;
+                const int32_t span = static_cast<int32_t>(end - time);
+                keys.push_back({time, value, span != 0 ? static_cast<float>(10.0 / span) : 0.0f});
+                keys.push_back({end, value + 10.0f, 0.0f});
+                time = end;
+            } else {
+                if (!track.addKey(time, value)) continue;
+                keys.push_back({time, value, 0.0f});
+            }
+        }
+        size_t cursor = 0;
+        for (uint32_t t = 0; t < time + 500; t += 1 + next(40)) {
+            while (cursor + 1 < keys.size() && !(keys[cursor].time <= t && t < keys[cursor + 1].time)) ++cursor;
+            const Keyframe& k = keys[cursor];
+            const float expected = cursor + 1 < keys.size()
+                                       ? static_cast<float>(k.value + static_cast<double>(t - k.time) * k.slope)
+                                       : k.value;
+            ASSERT_EQ(track.valueAt(t), expected) << "round " << round << " at " << t;
+        }
+    }
 }
 
 TEST(SwitchTrack, NewTrackIsOffEverywhere)
@@ -141,10 +184,9 @@ TEST(SwitchTrack, EarlierEventIsRefused)
 {
     SwitchTrack track;
     ASSERT_TRUE(track.addEvent(1000, 0));
-    CaptureStderr();
     EXPECT_FALSE(track.addEvent(500, 1));
-    EXPECT_EQ(GetCapturedStderr(), kOrderLine);
     EXPECT_EQ(track.count(), 2);
+    EXPECT_EQ(track.lastTime(), 1000u);
 }
 
 TEST(SwitchTrack, EventAtZeroReplacesStartingState)
@@ -153,4 +195,15 @@ TEST(SwitchTrack, EventAtZeroReplacesStartingState)
     ASSERT_TRUE(track.addEvent(0, 1));
     EXPECT_EQ(track.stateAt(0), 1);
     EXPECT_EQ(track.stateAt(123456), 1);
+}
+
+TEST(SwitchTrack, EvaluatesAtAnyTimeInAnyOrder)
+{
+    SwitchTrack track;
+    ASSERT_TRUE(track.addEvent(1000, 1));
+    ASSERT_TRUE(track.addEvent(4000, 0));
+    ASSERT_TRUE(track.addEvent(4000, 1));
+    const std::pair<uint32_t, int> samples[] = {{5000, 1}, {999, 0}, {3999, 1}, {0, 0}, {4000, 1}, {1000, 1}};
+    for (auto [time, state] : samples)
+        EXPECT_EQ(track.stateAt(time), state) << "at " << time;
 }

@@ -1,13 +1,15 @@
 #pragma once
 #include <SDL.h>
 
+#include <memory>
+
 #include "app/MusicPlayer.h"
 #include "engine/Engine.h"
-#include "script/ScriptHost.h"
 
 // The player: brings up SDL, the music, the window and the OpenGL state
-// around the reading of the script, then runs the show. Every way out ends
-// the process directly, so the Application is never destroyed in practice.
+// around the reading of the script, then runs the show. Destroying it
+// releases everything in reverse order: the show with its textures, the
+// music and the audio device, then SDL with the window.
 class Application {
 public:
     Application();
@@ -16,20 +18,22 @@ public:
     Application& operator=(const Application&) = delete;
 
     // Non-zero sizes and a true fullscreen override the script's video
-    // settings. Returns only on success; a failure exits with status 1.
-    void startUp(int width, int height, int bitsPerPixel, bool fullscreen);
-    // The main loop; ends the process with status 0.
-    [[noreturn]] void run();
+    // settings. False after the failure's diagnostic.
+    bool startUp(int width, int height, int bitsPerPixel, bool fullscreen);
+    // The main loop, until the end time, Escape or the window's close
+    // button; returns the exit status.
+    int run();
 
 private:
     void applyOverrides(int width, int height, int bitsPerPixel, bool fullscreen);
-    void openWindow();
+    bool openWindow();
     void initGLState();
     void setProjection();
-    void handlePendingEvents();
+    bool quitRequested();
 
     SDL_Surface* screen = nullptr;
-    Engine engine;
+    std::unique_ptr<Engine> engine;
     MusicPlayer music;
     VideoSettings video;
+    bool sdlStarted = false;
 };

@@ -5,11 +5,12 @@
 #include <SDL_mixer.h>
 
 // The show's soundtrack: one music file played once through SDL_mixer.
-// Every failure is reported on stderr and otherwise left to the caller to
-// ignore, so a show without usable music runs silent.
+// Every failure is reported and otherwise left to the caller to ignore, so
+// a show without usable music runs silent.
 class MusicPlayer {
 public:
     MusicPlayer();
+    ~MusicPlayer();  // releases
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
 
@@ -17,10 +18,12 @@ public:
     bool load(const std::string& file);
     // Starts the music once, startMs milliseconds in.
     bool play(uint32_t startMs);
+    // Frees the music, then closes the audio device that load opened.
     void release();
 
 private:
     Mix_Music* music = nullptr;
+    bool audioOpen = false;
     int frequency;
     int channels;
     int chunkSize;

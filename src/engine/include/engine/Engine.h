@@ -5,15 +5,17 @@
 #include <vector>
 
 #include "engine/ObjectRegistry.h"
-#include "script/ScriptHost.h"
 #include "objects/SceneObject.h"
 #include "resources/ResourceStore.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
 #include "timeline/KeyframeTrack.h"
 #include "timeline/SwitchTrack.h"
 
-// The whole state of a show, filled by the script at start-up and played
-// back frame by frame.
+// The whole state of a show, filled by the script at start-up and drawn at
+// any timeline time. Everything it acquires (textures, objects, tracks) is
+// released when it is destroyed, so shows can be built and destroyed one
+// after another in one OpenGL context.
 class Engine : public ScriptHost {
 public:
     // Where the engine reads the clock: SDL_GetTicks unless a test sets another.
@@ -48,8 +50,14 @@ public:
     bool loadBlocks();
     const std::string& musicFile() const;
     uint32_t startOffset() const;
+    uint32_t endTime() const;  // 0: the show does not end by itself
 
-    // Playback
+    // Draws the show as it is at timeline time t: every object that is on
+    // in some track gets its parameters at t and `elapsedMs`, then the tracks
+    // are drawn from the highest to track 0 for a display of width x height.
+    void drawFrame(uint32_t t, uint32_t elapsedMs, int width, int height);
+
+    // The player's clock: timeline time is the tick count since the origin.
     void setTickSource(TickSource source);
     void startClock();
     bool isFinished();
@@ -60,7 +68,7 @@ public:
     // call once, before any object is declared.
     bool createTracks();
     // createObject's steps after the kind lookup, for an object made
-    // elsewhere: init, parameter tracks keyed with the defaults, switch tracks.
+    // elsewhere: init, parameter tracks keyed with the defaults.
     void addObject(const std::string& name, const std::string& kind,
                    std::unique_ptr<SceneObject> object, int argc, const char* const* argv);
 
@@ -68,9 +76,17 @@ public:
     static constexpr int maxTracks = 1024;
 
 private:
+    // An object's switch track in one track of the show.
+    struct ObjectSwitch {
+        int object;  // registry index
+        SwitchTrack events;
+    };
+
     void addObjectTracks();
     bool trackInBounds(int track) const;
     KeyframeTrack* findParameterTrack(const std::string& object, const std::string& parameter);
+    SwitchTrack& switchTrackOf(int object, int track);
+    void applyParameters(uint32_t t, uint32_t elapsedMs);
     void renderTrack(uint32_t t, RenderPass pass, int width, int height, int track);
 
     // The parser and the object host are made after the other members and
@@ -81,12 +97,15 @@ private:
     std::string musicFileName;
     ObjectRegistry registry;
     std::vector<std::vector<KeyframeTrack>> parameterTracks;  // [object][parameter]
-    // [track][object]; empty until createTracks, which makes trackCount of them
-    std::vector<std::vector<SwitchTrack>> switchTracks;
+    // [track]: the objects ever switched in that track, by registry index in
+    // increasing order; an object without an entry is off there all show.
+    // Empty until createTracks, which makes trackCount of them.
+    std::vector<std::vector<ObjectSwitch>> switchTracks;
     std::vector<KeyframeTrack> targetWidth;                   // [track]
     std::vector<KeyframeTrack> targetHeight;                  // [track]
+    std::vector<char> objectOn;  // [object], this frame; sized at declaration so frames allocate nothing
     uint32_t origin = 0;
-    uint32_t endTime = 0;
+    uint32_t endTimeMs = 0;
     uint32_t lastTick = 0;
     uint32_t startOffsetMs = 0;
     std::unique_ptr<ObjectHost> objectHost;

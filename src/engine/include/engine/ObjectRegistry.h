@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "objects/SceneObject.h"
@@ -35,4 +36,5 @@ private:
     ObjectHost* host = nullptr;
     std::vector<std::string> names;
     std::vector<std::unique_ptr<SceneObject>> objects;  // parallel to names
+    std::unordered_map<std::string, int> firstIndexOf;  // each name's first registry index
 };

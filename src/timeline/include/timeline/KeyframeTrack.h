@@ -2,28 +2,35 @@
 #include <cstdint>
 #include <vector>
 
-// One float quantity over the timeline: plain keys and linear ramps.
+// A key: a value that holds, or a ramp that starts, at a time.
 struct Keyframe {
-    uint32_t time;   // where the key's segment begins
-    float value;     // value at time
-    int32_t flag;    // always 0 here; evaluation never starts a segment at a flagged key
-    float slope;     // value per millisecond until the next key; 0 for a plain key
+    uint32_t time;  // where the key's segment begins
+    float value;    // value at time
+    float slope;    // value per millisecond until the next key; 0 for a plain key
 };
 
+// One float quantity over the timeline: plain keys and linear ramps.
 class KeyframeTrack {
 public:
     KeyframeTrack();  // holds the key (0, 0.0)
 
+    // Both refuse, returning false and leaving the track unchanged, a start
+    // earlier than lastTime(); reporting that is the caller's business.
     bool addKey(uint32_t time, float value);
+    // A linear change from value at time to endValue at endTime, after which
+    // endValue holds.
     bool addRamp(uint32_t time, float value, uint32_t endTime, float endValue);
 
-    // Successive calls must pass non-decreasing times.
-    float valueAt(uint32_t time);
+    // The value at any time; calls may come in any order.
+    float valueAt(uint32_t time) const;
 
+    // No key may start before this: the last key's time, or a ramp's end.
+    uint32_t lastTime() const { return keys.back().time; }
     int count() const { return static_cast<int>(keys.size()); }
 
 private:
-    std::vector<Keyframe> keys;  // in append order; start keys are in time order
-    int cursor = 0;              // never decreases; at most count() - 1
-    uint32_t lastTime = 0;
+    std::vector<Keyframe> keys;  // in append order, never empty
+    // reach[i]: the latest time among keys 1 to i + 1. Keys are in time order
+    // except where a ramp ends before it starts; reach is in order regardless.
+    std::vector<uint32_t> reach;
 };
