@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"StartOffsetCountsTowardsTheEnd", "", "@30 start\n@31 end\n", 1000},
         EndCase{"EndBeforeStartEndsAfterTheFirstFrame", "", "@30 start\n@1 end\n", 0},
         EndCase{"Fullscreen", "fullscreen = yes\n", "@1 end\n", 1000}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EndCase>& param) { return param.param.name; });
 
 TEST(ShowLoading, BlockFailureAfterTheWindowOpenedEndsWithStatusOne)
 {
@@ -153,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
         SilentCase{"NoMusicLine", "", {"Unable to play music: "}},
         SilentCase{"MissingMusicFile", "music = missing.ogg\n",
                    {"Unable to load music: ", "Unable to play music: "}}),
-    [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SilentCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -71,6 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoFullscreenOpenGlMode",
                     "Header\nfullscreen = no\nEnd\nResources\nEnd\nObjects\nEnd\nScript\nEnd\n",
                     "dummy", "Unable to set 800x600x24 video: "}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -8,7 +8,7 @@
 // including the 6-byte header, then the data and the children.
 class Chunk {
 public:
-    explicit Chunk(uint16_t id) : id(id) {}
+    explicit Chunk(uint16_t chunkId) : id(chunkId) {}
 
     Chunk& byte(uint8_t value)
     {
