@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/Interrupts.h"
 #include "base/Diagnostics.h"
 
 Application::Application() : engine(new Engine) {}
@@ -91,10 +92,11 @@ void Application::setProjection()
 
 int Application::run()
 {
+    startHonouringInterruptsGracefully();
     engine->startClock();
     music.play(engine->startOffset());
     for (;;) {
-        if (quitRequested())
+        if (quitRequested() || interruptRequested())
             return 0;
         engine->updateFrame(video);
         SDL_GL_SwapBuffers();

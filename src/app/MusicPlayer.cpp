@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Diagnostics.h"
+#include "base/Files.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ bool MusicPlayer::load(const std::string& file)
     if (Mix_OpenAudio(frequency, format, channels, chunkSize) != 0)
         return reportSdlFailure("Unable to open audio: ");
     audioOpen = true;
+    // A FIFO would block the decoder for ever; anything but a file fails as a missing one does.
+    if (existsButIsNotRegularFile(file)) {
+        report("Unable to load music: " + file + ": not a regular file");
+        return false;
+    }
     music = Mix_LoadMUS(file.c_str());
     if (!music)
         return reportSdlFailure("Unable to load music: ");

@@ -2,9 +2,11 @@
 
 #include "app/Application.h"
 #include "app/BuildTime.h"
+#include "app/Interrupts.h"
 
 int main()
 {
+    installInterruptHandlers();
     std::cout << "Vorn Engine v.0.3 (beta). Build time " << buildTimestamp() << "." << std::endl;
     std::cout << std::endl;
     Application application;

@@ -6,6 +6,7 @@
 
 #include "EngineObjectHost.h"
 #include "base/Diagnostics.h"
+#include "base/Files.h"
 #include "script/ScriptText.h"
 
 namespace {
@@ -71,6 +72,11 @@ void Engine::setHeaderField(int code, const std::string& text)
 
 bool Engine::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
+    // A FIFO would block the decoder for ever; anything but a file fails as a missing one does.
+    if (existsButIsNotRegularFile(file)) {
+        report("Unable to load an image: " + file + ": not a regular file");
+        return false;
+    }
     return resources.addImage(name, file, filter, wrap);
 }
 
