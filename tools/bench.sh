@@ -1,10 +1,9 @@
 #!/bin/sh
-# Builds and runs the benchmarks, with the two 3DS libraries the loader
-# benchmark compares against. Frame-rate benchmarks open a window under a
+# Builds and runs the benchmarks. Frame-rate benchmarks open a window under a
 # virtual X server.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh libassimp-dev lib3ds-dev
+sh tools/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCHMARKS=ON
 cmake --build build-bench
 for bench in build-bench/bench/*/*_bench; do

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages the player and its tests need, if any are
 # missing. Run as root. Extra package names given as arguments are installed
-# too (tools/bench.sh adds the libraries its comparisons load with).
+# too.
 set -eu
 
 packages="build-essential cmake ninja-build pkg-config

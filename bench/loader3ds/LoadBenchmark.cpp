@@ -1,5 +1,4 @@
-// Start-up cost of loading a large model: the Vorn loader against the two
-// libraries a demo maker would otherwise use, each doing comparable work.
+// Start-up cost of loading a large model.
 //
 // FirstLoad runs every load in a fresh child process of this program, as the
 // player loads once after start; the child reports its load time and its peak
@@ -22,15 +21,6 @@
 #include "ChunkWriter.h"
 #include "loader3ds/Loader3ds.h"
 
-#ifdef VORN_BENCH_ASSIMP
-#include <assimp/cimport.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-#endif
-#ifdef VORN_BENCH_LIB3DS
-#include <lib3ds/file.h>
-#include <lib3ds/mesh.h>
-#endif
 
 namespace {
 
@@ -90,36 +80,13 @@ const std::string& ModelFile()
     return path;
 }
 
-// Loads the model with one library and drops it; false when the load fails.
+// Loads the model and drops it (or, for "none", only measures the process); false when the load fails.
 bool LoadWith(const std::string& library, const char* file)
 {
     if (library == "vorn") {
         Loader3ds loader;
         return loader.LoadFile(file) && loader.MeshCount() == kMeshes;
     }
-#ifdef VORN_BENCH_ASSIMP
-    if (library == "assimp") {
-        const aiScene* scene = aiImportFile(file, aiProcess_CalcTangentSpace);
-        const bool loaded = scene && scene->mNumMeshes >= kMeshes;
-        aiReleaseImport(scene);
-        return loaded;
-    }
-#endif
-#ifdef VORN_BENCH_LIB3DS
-    if (library == "lib3ds") {
-        Lib3dsFile* scene = lib3ds_file_load(file);
-        if (!scene)
-            return false;
-        int meshes = 0;
-        for (Lib3dsMesh* mesh = scene->meshes; mesh; mesh = mesh->next, ++meshes) {
-            std::vector<Lib3dsVector> normals(3 * mesh->faces);
-            lib3ds_mesh_calculate_normals(mesh, normals.data());
-            benchmark::DoNotOptimize(normals.data());
-        }
-        lib3ds_file_free(scene);
-        return meshes == kMeshes;
-    }
-#endif
     return library == "none";
 }
 
@@ -194,14 +161,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(argv[2], argv[3]);
     // "none" measures the process without a load: the baseline of peak_MB.
-    for (const char* library : {"none", "vorn",
-#ifdef VORN_BENCH_ASSIMP
-                                "assimp",
-#endif
-#ifdef VORN_BENCH_LIB3DS
-                                "lib3ds",
-#endif
-         })
+    for (const char* library : {"none", "vorn"})
         RegisterLibrary(library);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
