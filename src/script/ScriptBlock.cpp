@@ -1,34 +1,53 @@
 // The Script block: timed commands and sub-script runs.
-#include <iostream>
-
 #include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
 #include "script/ScriptText.h"
 
 namespace {
 
-// Positions of the commands in the parser's pattern table.
-enum Command : size_t {
-    SetValue, Ramp, CatmullRamp, BezierRamp, Enable, Disable, Reset,
-    TrackToDisplay, TrackToScreenBuffer, TrackToBuffer, Start, End, Run, CommandCount
+struct ObjectParameter {
+    std::string object;
+    std::string parameter;
 };
 
 // "object.parameter" is cut at its first point; without one, the whole
 // token names both.
-void splitParameter(const std::string& token, std::string& object, std::string& parameter)
+ObjectParameter splitParameter(const std::string& token)
 {
     const size_t point = token.find('.');
-    if (point == std::string::npos) {
-        object = parameter = token;
-        return;
-    }
-    object = token.substr(0, point);
-    parameter = token.substr(point + 1);
+    if (point == std::string::npos) return {token, token};
+    return {token.substr(0, point), token.substr(point + 1)};
 }
 
 uint32_t timelineTime(int32_t time) { return static_cast<uint32_t>(time); }
 
 }  // namespace
+
+std::vector<ScriptParser::TimedCommand> ScriptParser::tokenizedCommands()
+{
+    // Tried in this order; the first pattern that matches decides.
+    static const struct {
+        const char* pattern;
+        CommandAction perform;
+    } commandTable[] = {
+        {"%t %s = %n", &ScriptParser::setValue},
+        {"%t %s = %n to %n in %t", &ScriptParser::rampValue},
+        {"%t %s = %n to %n in %t using catmull %s", &ScriptParser::refuseCatmullRamp},
+        {"%t %s = %n to %n in %t using bezier %s", &ScriptParser::refuseBezierRamp},
+        {"%t enable %s", &ScriptParser::enableObjects},
+        {"%t disable %s", &ScriptParser::disableObjects},
+        {"%t reset %s", &ScriptParser::resetObjects},
+        {"%t track %n to display", &ScriptParser::routeToDisplay},
+        {"%t track %n to buffer", &ScriptParser::routeToWindowSizedBuffer},
+        {"%t track %n to buffer %s", &ScriptParser::routeToBuffer},
+        {"%t start", &ScriptParser::setStart},
+        {"%t end", &ScriptParser::setEnd},
+        {"%t run %s", &ScriptParser::runSubScript},
+    };
+    std::vector<TimedCommand> commands;
+    for (const auto& command : commandTable) commands.push_back({splitTokens(command.pattern), command.perform});
+    return commands;
+}
 
 bool ScriptParser::readScript()
 {
@@ -59,87 +78,115 @@ bool ScriptParser::substituteArguments(TokenList& tokens, const TokenList& argum
     return true;
 }
 
+// Each pattern is matched against the same tokens, so a rand form in a
+// "%n" position is drawn once, by the first pattern that tests it.
 bool ScriptParser::runCommand(RunStack& stack, TokenList& tokens, int32_t baseTime)
 {
-    size_t command = 0;
-    while (command < CommandCount && !matchTokens(tokens, commandPatterns[command])) ++command;
-    if (command == CommandCount) return failWith("Syntax error");
-    const int32_t time = addTimes(timeToMs(tokens[0], tempo), baseTime);
-    switch (command) {
-    case CatmullRamp: return failWith("Catmull splines are not implemented yet");
-    case BezierRamp: return failWith("Bezier splines are not implemented yet");
-    case Enable: return switchObjects(tokens, time, true);
-    case Disable: return switchObjects(tokens, time, false);
-    case Reset: return resetObjects(tokens, time);
-    case Start: host.setStartTime(timelineTime(time)); return true;
-    case End: host.setEndTime(timelineTime(time)); return true;
-    case Run: return runSubScript(stack, tokens, time);
-    case SetValue:
-    case Ramp: return setOrRamp(command, tokens, time);
-    default: return routeTrack(command, tokens, time);
+    for (const TimedCommand& command : commands) {
+        if (!matchTokensDrawingRand(tokens, command.pattern)) continue;
+        const TimedLine line{stack, tokens, addTimes(timeToMs(tokens[0], scriptTempo), baseTime)};
+        return (this->*command.perform)(line);
     }
+    return failWith("Syntax error");
 }
 
-bool ScriptParser::setOrRamp(size_t command, const TokenList& tokens, int32_t time)
+bool ScriptParser::setValue(const TimedLine& line)
 {
-    std::string object;
-    std::string parameter;
-    splitParameter(tokens[1], object, parameter);
-    const float value = readFloat(tokens[3]);
-    bool accepted = false;
-    if (command == SetValue) {
-        accepted = host.setParameter(object, parameter, timelineTime(time), value);
-    } else {
-        const int32_t endTime = addTimes(time, timeToMs(tokens[7], tempo));
-        accepted = host.rampParameter(object, parameter, timelineTime(time), value, timelineTime(endTime),
-                                      readFloat(tokens[5]));
-    }
-    return accepted || failWith("Script error");
+    const ObjectParameter target = splitParameter(line.tokens[1]);
+    const float value = readFloat(line.tokens[3]);
+    return host.setParameter(target.object, target.parameter, timelineTime(line.time), value) ||
+           failWith("Script error");
 }
 
-bool ScriptParser::switchObjects(const TokenList& tokens, int32_t time, bool on)
+bool ScriptParser::rampValue(const TimedLine& line)
 {
-    TokenList items = splitTokens(tokens[2]);
+    const ObjectParameter target = splitParameter(line.tokens[1]);
+    const float value = readFloat(line.tokens[3]);
+    const float endValue = readFloat(line.tokens[5]);
+    const int32_t endTime = addTimes(line.time, timeToMs(line.tokens[7], scriptTempo));
+    return host.rampParameter(target.object, target.parameter, timelineTime(line.time), value,
+                              timelineTime(endTime), endValue) ||
+           failWith("Script error");
+}
+
+bool ScriptParser::refuseCatmullRamp(const TimedLine&)
+{
+    return failWith("Catmull splines are not implemented yet");
+}
+
+bool ScriptParser::refuseBezierRamp(const TimedLine&)
+{
+    return failWith("Bezier splines are not implemented yet");
+}
+
+bool ScriptParser::enableObjects(const TimedLine& line) { return switchObjects(line, true); }
+
+bool ScriptParser::disableObjects(const TimedLine& line) { return switchObjects(line, false); }
+
+// The list may start with a track number (a rand form there is drawn).
+bool ScriptParser::switchObjects(const TimedLine& line, bool on)
+{
+    TokenList items = splitTokens(line.tokens[2]);
     if (items.empty()) return failWith("No parameters");
     int32_t track = 0;
     size_t first = 0;
-    if (isNumber(items[0])) {
+    if (checkNumberDrawingRand(items[0])) {
         track = readInt(items[0]);
         first = 1;
     }
     for (size_t at = first; at < items.size(); ++at) {
-        if (!host.setEnabled(items[at], timelineTime(time), on, track)) return failWith("Script error");
+        if (!host.setEnabled(items[at], timelineTime(line.time), on, track)) return failWith("Script error");
     }
     return true;
 }
 
-bool ScriptParser::resetObjects(const TokenList& tokens, int32_t time)
+bool ScriptParser::resetObjects(const TimedLine& line)
 {
-    for (const std::string& item : splitTokens(tokens[2])) {
-        if (!host.resetObject(item, timelineTime(time))) return failWith("Script error");
+    for (const std::string& item : splitTokens(line.tokens[2])) {
+        if (!host.resetObject(item, timelineTime(line.time))) return failWith("Script error");
     }
     return true;
 }
 
-bool ScriptParser::routeTrack(size_t command, const TokenList& tokens, int32_t time)
+bool ScriptParser::routeToDisplay(const TimedLine& line) { return routeTrack(line, 0, 0); }
+
+bool ScriptParser::routeToWindowSizedBuffer(const TimedLine& line) { return routeTrack(line, -1, 0); }
+
+// Sizes are read without a number test: a word reads as 0, the display.
+bool ScriptParser::routeToBuffer(const TimedLine& line)
 {
-    const int32_t track = readInt(tokens[2]);
-    int32_t width = 0;
+    const TokenList items = splitTokens(line.tokens[5]);
+    int32_t width = -1;
     int32_t height = 0;
-    if (command != TrackToDisplay) width = -1;
-    if (command == TrackToBuffer) {
-        const TokenList items = splitTokens(tokens[5]);
-        if (!items.empty()) width = height = readInt(items[0]);
-        if (items.size() >= 2) height = readInt(items[1]);
-    }
-    return host.setTrackTarget(timelineTime(time), track, width, height) || failWith("Script error");
+    if (!items.empty()) width = height = readInt(items[0]);
+    if (items.size() >= 2) height = readInt(items[1]);
+    return routeTrack(line, width, height);
 }
 
-bool ScriptParser::runSubScript(RunStack& stack, const TokenList& tokens, int32_t time)
+bool ScriptParser::routeTrack(const TimedLine& line, int32_t width, int32_t height)
 {
-    TokenList items = splitTokens(tokens[2]);
+    const int32_t track = readInt(line.tokens[2]);
+    return host.setTrackTarget(timelineTime(line.time), track, width, height) || failWith("Script error");
+}
+
+bool ScriptParser::setStart(const TimedLine& line)
+{
+    host.setStartTime(timelineTime(line.time));
+    return true;
+}
+
+bool ScriptParser::setEnd(const TimedLine& line)
+{
+    host.setEndTime(timelineTime(line.time));
+    return true;
+}
+
+bool ScriptParser::runSubScript(const TimedLine& line)
+{
+    TokenList items = splitTokens(line.tokens[2]);
     if (items.empty()) return failWith("Sub script name missing");
     const std::string name = "Sub:" + items[0];
+    RunStack& stack = line.stack;
     for (const std::string& active : stack.activeSubScripts) {
         if (active == name) return failWith("Illegal recursive call of sub script");
     }
@@ -149,7 +196,7 @@ bool ScriptParser::runSubScript(RunStack& stack, const TokenList& tokens, int32_
     items.erase(items.begin());
     stack.argumentStack.push_back(std::move(items));
     stack.activeSubScripts.push_back(name);
-    const bool succeeded = runLines(stack, block, time);
+    const bool succeeded = runLines(stack, block, line.time);
     stack.argumentStack.pop_back();
     stack.activeSubScripts.pop_back();
     return succeeded;

@@ -1,66 +1,105 @@
 #include "script/ScriptParser.h"
 
-#include <iostream>
-
+#include "base/Diagnostics.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptText.h"
 
 namespace {
 
-// OpenGL texture parameter values handed to the host.
-constexpr int textureNearest = 0x2600;
-constexpr int textureLinear = 0x2601;
-constexpr int textureClamp = 0x2900;
-constexpr int textureRepeat = 0x2901;
+// Texture filter and wrap mode of a resource, as the OpenGL values the host
+// expects; the defaults hold for every resource line.
+struct TextureOptions {
+    static constexpr int nearest = 0x2600;
+    static constexpr int linear = 0x2601;
+    static constexpr int clamp = 0x2900;
+    static constexpr int repeat = 0x2901;
 
-const char* const commandPatternTexts[] = {
-    "%t %s = %n",
-    "%t %s = %n to %n in %t",
-    "%t %s = %n to %n in %t using catmull %s",
-    "%t %s = %n to %n in %t using bezier %s",
-    "%t enable %s",
-    "%t disable %s",
-    "%t reset %s",
-    "%t track %n to display",
-    "%t track %n to buffer",
-    "%t track %n to buffer %s",
-    "%t start",
-    "%t end",
-    "%t run %s",
+    int filter = linear;
+    int wrap = clamp;
 };
 
-int headerCode(const std::string& key)
+// Header keys handed to the host with their field codes. "bpm" is not
+// among them: the parser keeps the tempo itself.
+struct HeaderKey {
+    const char* key;
+    HeaderField field;
+};
+const HeaderKey headerKeys[] = {
+    {"title", HeaderTitle},
+    {"music", HeaderMusic},
+    {"fullscreen", HeaderFullscreen},
+    {"tracks", HeaderTracks},
+};
+
+// A switch of a resource line and the texture option it sets.
+struct ResourceSwitch {
+    const char* name;
+    int TextureOptions::*option;
+    int value;
+};
+const ResourceSwitch resourceSwitches[] = {
+    {"-repeat", &TextureOptions::wrap, TextureOptions::repeat},
+    {"-clamp", &TextureOptions::wrap, TextureOptions::clamp},
+    {"-nearest", &TextureOptions::filter, TextureOptions::nearest},
+    {"-linear", &TextureOptions::filter, TextureOptions::linear},
+};
+
+const HeaderKey* findHeaderKey(const std::string& key)
 {
-    static const char* const keys[] = {"title", "music", "fullscreen", "tracks"};
-    for (int code = 0; code < 4; ++code) {
-        if (key == keys[code]) return code;
+    for (const HeaderKey& entry : headerKeys) {
+        if (key == entry.key) return &entry;
     }
-    return -1;
+    return nullptr;
 }
 
 // Applies a resource switch; false when the item is none.
-bool applySwitch(const std::string& item, int& filter, int& wrap)
+bool applySwitch(const std::string& item, TextureOptions& options)
 {
-    if (item == "-repeat") wrap = textureRepeat;
-    else if (item == "-clamp") wrap = textureClamp;
-    else if (item == "-nearest") filter = textureNearest;
-    else if (item == "-linear") filter = textureLinear;
-    else return false;
+    for (const ResourceSwitch& entry : resourceSwitches) {
+        if (item != entry.name) continue;
+        options.*entry.option = entry.value;
+        return true;
+    }
+    return false;
+}
+
+// The items of a resource line's fourth token: the first is the file (or
+// the target, or the width); the others are switches, applied to `options`,
+// or numbers, left for the buffer size (a rand form among them is drawn
+// here, once). Reports an item that is neither.
+bool readResourceItems(const TokenList& tokens, TokenList& items, TextureOptions& options)
+{
+    if (tokens.size() < 4) return true;
+    items = splitTokens(trimText(tokens[3]));
+    for (size_t at = 1; at < items.size(); ++at) {
+        items[at] = trimText(items[at]);
+        if (checkNumberDrawingRand(items[at]) || applySwitch(items[at], options)) continue;
+        report("Unknown switch: " + items[at]);
+        return false;
+    }
     return true;
+}
+
+// A buffer is the window's size unless its items give a width (and a height).
+void readBufferSize(TokenList& items, const VideoSettings& video, int& width, int& height)
+{
+    width = video.width;
+    height = video.height;
+    if (!items.empty() && checkNumberDrawingRand(items[0])) width = height = readInt(items[0]);
+    // readResourceItems has drawn a rand form in the second item already.
+    if (items.size() >= 2 && isPlainNumber(items[1])) height = readInt(items[1]);
 }
 
 }  // namespace
 
 ScriptParser::ScriptParser(ScriptHost& scriptHost, size_t lineLimit)
-    : host(scriptHost), source("data/script.txt"), maxInterpretedLines(lineLimit)
+    : host(scriptHost), source("data/script.txt"), maxInterpretedLines(lineLimit), commands(tokenizedCommands())
 {
-    for (const char* pattern : commandPatternTexts) commandPatterns.push_back(splitTokens(pattern));
 }
 
 void ScriptParser::reportError(const std::string& message) const
 {
-    std::cerr << source.fileName() << "(" << lineNumber << "): " << message << std::endl;
-    std::cerr << "   " << currentLine << std::endl;
+    report(Diagnostic{message, source.fileName(), lineNumber, currentLine});
 }
 
 bool ScriptParser::failWith(const std::string& message) const
@@ -93,15 +132,15 @@ bool ScriptParser::readHeaderLine(const TokenList& tokens)
 {
     static const TokenList pattern = splitTokens("%s = %s");
     TokenList line = tokens;
-    if (!matchTokens(line, pattern)) return failWith("Syntax error");
+    if (!matchTokensDrawingRand(line, pattern)) return failWith("Syntax error");
     if (line[0] == "bpm") {
-        tempo.bpm = readFloat(line[2]);
-        if (tempo.bpm < 0.0f) return failWith("Invalid BPM count");
+        scriptTempo.bpm = readFloat(line[2]);
+        if (scriptTempo.bpm < 0.0f) return failWith("Invalid BPM count");
         return true;
     }
-    const int code = headerCode(line[0]);
-    if (code < 0) return failWith("Undeclared identifier");
-    host.setHeaderField(code, line[2]);
+    const HeaderKey* key = findHeaderKey(line[0]);
+    if (key == nullptr) return failWith("Undeclared identifier");
+    host.setHeaderField(key->field, line[2]);
     return true;
 }
 
@@ -112,45 +151,24 @@ bool ScriptParser::readResources()
     return interpretBlock(block, [this](TokenList& tokens) { return readResourceLine(tokens); });
 }
 
-bool ScriptParser::readSwitches(TokenList& tokens, TokenList& items, int& filter, int& wrap) const
-{
-    if (tokens.size() < 4) return true;
-    items = splitTokens(trimText(tokens[3]));
-    for (size_t at = 1; at < items.size(); ++at) {
-        items[at] = trimText(items[at]);
-        if (isNumber(items[at]) || applySwitch(items[at], filter, wrap)) continue;
-        std::cerr << "Unknown switch: " << items[at] << std::endl;
-        return false;
-    }
-    return true;
-}
-
-void ScriptParser::declareBuffer(const std::string& name, TokenList& items, int filter, int wrap)
-{
-    const VideoSettings video = host.getVideoSettings();
-    int width = video.width;
-    int height = video.height;
-    if (!items.empty() && isNumber(items[0])) width = height = readInt(items[0]);
-    if (items.size() >= 2 && isNumber(items[1])) height = readInt(items[1]);
-    host.addBuffer(name, width, height, filter, wrap);
-}
-
 bool ScriptParser::readResourceLine(TokenList& tokens)
 {
     static const TokenList imagePattern = splitTokens("%s = image %s");
     static const TokenList referencePattern = splitTokens("%s = reference %s");
     static const TokenList bufferPattern = splitTokens("%s = buffer %s");
-    int filter = textureLinear;
-    int wrap = textureClamp;
+    TextureOptions options;
     TokenList items;
-    if (!readSwitches(tokens, items, filter, wrap)) return false;
+    if (!readResourceItems(tokens, items, options)) return false;
     const std::string file = items.empty() ? std::string() : items[0];
-    if (matchTokens(tokens, imagePattern)) {
-        host.addImage(tokens[0], file, filter, wrap);
-    } else if (matchTokens(tokens, referencePattern)) {
+    if (matchTokensDrawingRand(tokens, imagePattern)) {
+        host.addImage(tokens[0], file, options.filter, options.wrap);
+    } else if (matchTokensDrawingRand(tokens, referencePattern)) {
         host.addReference(tokens[0], file);
-    } else if (matchTokens(tokens, bufferPattern)) {
-        declareBuffer(tokens[0], items, filter, wrap);
+    } else if (matchTokensDrawingRand(tokens, bufferPattern)) {
+        int width = 0;
+        int height = 0;
+        readBufferSize(items, host.getVideoSettings(), width, height);
+        host.addBuffer(tokens[0], width, height, options.filter, options.wrap);
     } else {
         return failWith("Syntax error");
     }
@@ -167,7 +185,7 @@ bool ScriptParser::readObjects()
 bool ScriptParser::readObjectLine(TokenList& tokens)
 {
     static const TokenList pattern = splitTokens("%s = %s %s");
-    if (!matchTokens(tokens, pattern)) return failWith("Syntax error");
+    if (!matchTokensDrawingRand(tokens, pattern)) return failWith("Syntax error");
     std::vector<const char*> arguments;
     for (const std::string& word : splitTokens(tokens[3])) {
         objectArguments.push_back(word);

@@ -1,9 +1,7 @@
 #include "script/ScriptSource.h"
 
-#include <fstream>
-#include <iostream>
-#include <iterator>
-
+#include "base/Diagnostics.h"
+#include "base/Files.h"
 #include "script/ScriptText.h"
 
 ScriptSource::ScriptSource(std::string fileName) : path(std::move(fileName)) {}
@@ -11,12 +9,15 @@ ScriptSource::ScriptSource(std::string fileName) : path(std::move(fileName)) {}
 bool ScriptSource::open()
 {
     if (loaded) return true;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        std::cerr << "Could not open script file: " << path << std::endl;
+    std::string contents;
+    std::string failure;
+    // Only a regular file is read: a directory cannot be, and a FIFO could
+    // keep the reader waiting for ever.
+    if (!readRegularFile(path, contents, failure)) {
+        const char* reason = existsButIsNotRegularFile(path) ? ": not a regular file" : "";
+        report("Could not open script file: " + path + reason);
         return false;
     }
-    const std::string contents((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     size_t start = 0;
     while (start < contents.size()) {
         size_t end = contents.find('\n', start);
@@ -75,6 +76,6 @@ bool ScriptSource::locateBlock(const std::string& name, BlockLines& block)
 {
     if (!open()) return false;
     if (findBlock(name, block)) return true;
-    std::cerr << "Could not find " << name << " block from " << path << std::endl;
+    report("Could not find " + name + " block from " + path);
     return false;
 }

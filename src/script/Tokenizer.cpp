@@ -119,24 +119,8 @@ private:
     bool forced = false;
 };
 
-bool isPlainNumber(const std::string& token)
-{
-    bool point = false;
-    for (size_t at = 0; at < token.size(); ++at) {
-        const char c = token[at];
-        if (c >= '0' && c <= '9') continue;
-        if (c == '-' && at == 0) continue;
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 // Decimal text of a drawn value to 5 significant digits, written without an
-// exponent so that it passes isNumber again.
+// exponent so that it reads as a plain number again.
 std::string drawnValueText(float value)
 {
     if (!std::isfinite(value)) return "0";
@@ -168,7 +152,16 @@ std::string drawRandom(const TokenList& arguments)
     return drawnValueText(value * step);
 }
 
-bool isTimeNumber(std::string part) { return isNumber(part); }
+// A part of a time token, tested on a copy: a rand form draws but the
+// token keeps its text.
+bool checkTimePartDrawingRand(std::string part) { return checkNumberDrawingRand(part); }
+
+// "rand" followed by one argument text.
+bool isRandForm(const std::string& token)
+{
+    const TokenList parts = splitTokens(token);
+    return parts.size() == 2 && parts[0] == "rand";
+}
 
 }  // namespace
 
@@ -181,16 +174,33 @@ TokenList splitTokens(const std::string& text)
     return tokens;
 }
 
-bool matchTokens(TokenList& tokens, const TokenList& pattern)
+bool isPlainNumber(const std::string& token)
+{
+    if (token.empty()) return false;
+    bool point = false;
+    for (size_t at = 0; at < token.size(); ++at) {
+        const char c = token[at];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '-' && at == 0) continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern)
 {
     if (tokens.size() != pattern.size()) return false;
     for (size_t at = 0; at < tokens.size(); ++at) {
         const std::string& word = pattern[at];
         if (word == "%s") continue;
         if (word == "%n") {
-            if (!isNumber(tokens[at])) return false;
+            if (!checkNumberDrawingRand(tokens[at])) return false;
         } else if (word == "%t") {
-            if (!isTime(tokens[at])) return false;
+            if (!checkTimeDrawingRand(tokens[at])) return false;
         } else if (tokens[at] != word) {
             return false;
         }
@@ -198,30 +208,23 @@ bool matchTokens(TokenList& tokens, const TokenList& pattern)
     return true;
 }
 
-bool matchText(const std::string& text, const std::string& pattern)
+bool checkNumberDrawingRand(std::string& token)
 {
-    TokenList tokens = splitTokens(text);
-    return matchTokens(tokens, splitTokens(pattern));
-}
-
-bool isNumber(std::string& token)
-{
-    if (token.empty()) return false;
     if (isPlainNumber(token)) return true;
-    if (!matchText(token, "rand %s")) return false;
+    if (!isRandForm(token)) return false;
     token = drawRandom(splitTokens(splitTokens(token)[1]));
     return true;
 }
 
-bool isTime(const std::string& token)
+bool checkTimeDrawingRand(const std::string& token)
 {
     if (token.size() < 2) return false;
     const std::string rest = token.substr(1);
-    if (token[0] == '@') return isTimeNumber(rest);
+    if (token[0] == '@') return checkTimePartDrawingRand(rest);
     if (token[0] != '#') return false;
     const size_t point = rest.find('.');
-    if (point == std::string::npos) return isTimeNumber(rest) && isTimeNumber(rest);
-    return isTimeNumber(rest.substr(0, point)) && isTimeNumber(rest.substr(point + 1));
+    if (point == std::string::npos) return checkTimePartDrawingRand(rest) && checkTimePartDrawingRand(rest);
+    return checkTimePartDrawingRand(rest.substr(0, point)) && checkTimePartDrawingRand(rest.substr(point + 1));
 }
 
 int32_t timeToMs(const std::string& token, const Tempo& tempo)

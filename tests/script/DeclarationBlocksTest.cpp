@@ -56,6 +56,20 @@ TEST(HeaderBlock, LastTempoRulesEveryTime)
     EXPECT_EQ(parsed.calls, (Calls{"start 500", "end 2000"}));
 }
 
+TEST(HeaderBlock, TempoIsTheParsersForCallers)
+{
+    TempDir dir;
+    dir.write("data/script.txt", "Header\nbpm = 90\nbpm = 150\nEnd\n");
+    ScopedCwd cwd(dir.path());
+    RecordingHost host;
+    ScriptParser parser(host);
+    EXPECT_EQ(parser.tempo().bpm, 60.0f);
+    ASSERT_TRUE(parser.readHeader());
+    EXPECT_EQ(parser.tempo().bpm, 150.0f);
+    EXPECT_EQ(parser.tempo().beatsPerBar, 4);
+    EXPECT_EQ(timeToMs("#1.0", parser.tempo()), 1600);
+}
+
 std::string resourceScript(const std::string& line) { return "Header\nEnd\nResources\n" + line + "\nEnd\n"; }
 
 TEST(ResourcesBlock, Lines)

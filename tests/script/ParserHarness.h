@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "support/CollectedDiagnostics.h"
 #include "support/TempDir.h"
 #include "script/ScriptParser.h"
 
@@ -26,10 +27,10 @@ inline Parsed parseScript(const std::string& script, int blocks = 4, RecordingHo
     bool (ScriptParser::*const readers[])() = {&ScriptParser::readHeader, &ScriptParser::readResources,
                                               &ScriptParser::readObjects, &ScriptParser::readScript};
     Parsed result;
-    testing::internal::CaptureStderr();
+    CollectedDiagnostics diagnostics;
     result.ok = true;
     for (int at = 0; at < blocks && result.ok; ++at) result.ok = (parser.*readers[at])();
-    result.errors = testing::internal::GetCapturedStderr();
+    result.errors = diagnostics.take();
     result.calls = host.calls;
     return result;
 }

@@ -1,10 +1,10 @@
 #pragma once
-#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/Diagnostics.h"
 #include "resources/TextureRecord.h"
 #include "script/ScriptHost.h"
 
@@ -58,7 +58,7 @@ public:
     {
         record("target", time, track, width, height);
         if (track >= 0 && track < 4) return true;
-        std::cerr << "track id out of bounds" << std::endl;
+        report("track id out of bounds");
         return false;
     }
     bool resetObject(const std::string& object, uint32_t time) override
@@ -98,7 +98,7 @@ private:
     bool accepts(const std::string& object)
     {
         if (refused.count(object) == 0) return true;
-        std::cerr << "Undeclared object: " << object << std::endl;
+        report("Undeclared object: " + object);
         return false;
     }
 };

@@ -199,9 +199,9 @@ TEST(SubScripts, ExpansionIsLimited)
     ScopedCwd cwd(dir.path());
     RecordingHost host;
     ScriptParser parser(host, 1000);
-    testing::internal::CaptureStderr();
+    CollectedDiagnostics diagnostics;
     EXPECT_FALSE(parser.readHeader() && parser.readResources() && parser.readObjects() && parser.readScript());
-    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string errors = diagnostics.take();
     EXPECT_NE(errors.find("): Sub scripts expand to too many lines\n"), std::string::npos) << errors;
     EXPECT_LT(host.calls.size(), 1000u);
 

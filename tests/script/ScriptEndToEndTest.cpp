@@ -1,6 +1,8 @@
 // The player binary on scripts written here: exit status and diagnostics.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "ParserHarness.h"
@@ -48,6 +50,31 @@ TEST_F(ScriptEndToEnd, StartUpFailuresEndWithStatusOneAndTheExactDiagnostic)
         const Outcome outcome = play(script);
         EXPECT_EQ(outcome.status, 1) << script;
         EXPECT_EQ(outcome.errors, errors) << script;
+    }
+}
+
+// Today's message for a missing script, and the reason for one that cannot
+// be read as a file; a FIFO must not keep the player waiting.
+TEST_F(ScriptEndToEnd, ScriptThatIsMissingOrNotARegularFileEndsWithStatusOne)
+{
+    const std::string missing = "Could not open script file: data/script.txt\n";
+    const std::string notRegular = "Could not open script file: data/script.txt: not a regular file\n";
+    const struct {
+        const char* kind;
+        int (*make)(const char* path);
+        std::string errors;
+    } cases[] = {
+        {"missing", [](const char*) { return 0; }, missing},
+        {"directory", [](const char* path) { return mkdir(path, 0700); }, notRegular},
+        {"fifo", [](const char* path) { return mkfifo(path, 0600); }, notRegular},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(mkdir((dir.path() + "/data").c_str(), 0700), 0);
+        ASSERT_EQ(c.make((dir.path() + "/data/script.txt").c_str()), 0) << c.kind;
+        const PlayerRun run = runPlayer(dir.path(), 20000);
+        EXPECT_EQ(run.exitStatus, 1) << c.kind;  // -1 when it had to be killed
+        EXPECT_EQ(run.err, c.errors) << c.kind;
     }
 }
 

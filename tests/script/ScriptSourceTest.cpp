@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "ParserHarness.h"
 
 namespace {
@@ -78,14 +80,61 @@ TEST(ScriptSource, MissingFileAndMissingBlocks)
     ScopedCwd cwd(dir.path());
     RecordingHost host;
     ScriptParser parser(host);
-    testing::internal::CaptureStderr();
+    CollectedDiagnostics diagnostics;
     EXPECT_FALSE(parser.readHeader());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open script file: data/script.txt\n");
+    EXPECT_EQ(diagnostics.take(), "Could not open script file: data/script.txt\n");
 
     const Parsed noObjects = parseScript("Header\nEnd\nResources\nEnd\nScript\n#0.0 end\nEnd\n");
     EXPECT_FALSE(noObjects.ok);
     EXPECT_EQ(noObjects.errors, "Could not find Objects block from data/script.txt\n");
     EXPECT_TRUE(noObjects.calls.empty());
+}
+
+// A directory cannot be read and a FIFO would block the reader for ever:
+// both are refused before anything is read, every time a block is asked for.
+TEST(ScriptSource, ScriptThatIsNotARegularFileIsRefused)
+{
+    for (const bool fifo : {false, true}) {
+        TempDir dir;
+        ASSERT_EQ(mkdir((dir.path() + "/data").c_str(), 0700), 0);
+        const std::string script = dir.path() + "/data/script.txt";
+        ASSERT_EQ(fifo ? mkfifo(script.c_str(), 0600) : mkdir(script.c_str(), 0700), 0);
+        ScopedCwd cwd(dir.path());
+        RecordingHost host;
+        ScriptParser parser(host);
+        CollectedDiagnostics diagnostics;
+        EXPECT_FALSE(parser.readHeader()) << (fifo ? "fifo" : "directory");
+        EXPECT_FALSE(parser.readResources());
+        const std::string refusal = "Could not open script file: data/script.txt: not a regular file\n";
+        EXPECT_EQ(diagnostics.take(), refusal + refusal);
+        EXPECT_TRUE(host.calls.empty());
+    }
+}
+
+// Located diagnostics carry their place as fields, unlocated ones none.
+TEST(ScriptSource, DiagnosticsAreLocatedOnlyWhereTheyHaveALine)
+{
+    TempDir dir;
+    dir.write("data/script.txt", "Header\nEnd\nResources\nsky = image (a.png -x)\nEnd\n\nObjects\n  o = \tlayer\nEnd\n");
+    ScopedCwd cwd(dir.path());
+    std::vector<Diagnostic> reported;
+    const DiagnosticSink previous = setDiagnosticSink([&](const Diagnostic& d) { reported.push_back(d); });
+    RecordingHost host;
+    ScriptParser parser(host);
+    EXPECT_TRUE(parser.readHeader());
+    EXPECT_FALSE(parser.readResources());
+    EXPECT_FALSE(parser.readObjects());
+    EXPECT_FALSE(parser.readScript());
+    setDiagnosticSink(previous);
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0].message, "Unknown switch: -x");
+    EXPECT_EQ(reported[0].file, "");
+    EXPECT_EQ(reported[1].message, "Syntax error");
+    EXPECT_EQ(reported[1].file, "data/script.txt");
+    EXPECT_EQ(reported[1].line, 8);
+    EXPECT_EQ(reported[1].lineText, "o = \tlayer");
+    EXPECT_EQ(reported[2].message, "Could not find Script block from data/script.txt");
+    EXPECT_EQ(reported[2].file, "");
 }
 
 TEST(ScriptSource, OverlongLinesAreCutAt1999Characters)

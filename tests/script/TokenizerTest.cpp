@@ -55,50 +55,58 @@ TEST(TrimText, BlanksAndOnePairOfQuotes)
     EXPECT_EQ(processLine("\t\"Header\"  // x\r"), "Header");
 }
 
-TEST(IsNumber, PlainNumbers)
+TEST(CheckNumberDrawingRand, PlainNumbers)
 {
-    for (std::string yes : {"-3", "0.5", ".5", "7.", "-", ".", "0012"}) EXPECT_TRUE(isNumber(yes)) << yes;
-    for (std::string no : {"", "+3", "1e3", "1.2.3", "--1", " 1", "1-", "rand", "abc"})
-        EXPECT_FALSE(isNumber(no)) << no;
+    for (const std::string yes : {"-3", "0.5", ".5", "7.", "-", ".", "0012"}) {
+        EXPECT_TRUE(isPlainNumber(yes)) << yes;
+        std::string token = yes;
+        EXPECT_TRUE(checkNumberDrawingRand(token)) << yes;
+        EXPECT_EQ(token, yes);
+    }
+    for (std::string no : {"", "+3", "1e3", "1.2.3", "--1", " 1", "1-", "rand", "abc"}) {
+        EXPECT_FALSE(isPlainNumber(no)) << no;
+        EXPECT_FALSE(checkNumberDrawingRand(no)) << no;
+    }
+    EXPECT_FALSE(isPlainNumber("rand (0 10)"));  // only the checking test draws
 }
 
-TEST(IsNumber, RandFormsBecomeTheirDrawnNumber)
+TEST(CheckNumberDrawingRand, RandFormsBecomeTheirDrawnNumber)
 {
     std::string empty = "rand ()";  // low 0, high 0: always 0
-    EXPECT_TRUE(isNumber(empty));
+    EXPECT_TRUE(checkNumberDrawingRand(empty));
     EXPECT_EQ(empty, "0");
     std::string noRange = "rand (5 3)";  // n = 3 - 5 + 1 = -1: draws k in 0..0
-    EXPECT_TRUE(isNumber(noRange));
+    EXPECT_TRUE(checkNumberDrawingRand(noRange));
     EXPECT_EQ(noRange, "5");
     std::string none = "rand (5 4)";  // n = 0: no draw
-    EXPECT_TRUE(isNumber(none));
+    EXPECT_TRUE(checkNumberDrawingRand(none));
     EXPECT_EQ(none, "0");
     std::string zeroStep = "rand (0 10 0)";
-    EXPECT_TRUE(isNumber(zeroStep));
+    EXPECT_TRUE(checkNumberDrawingRand(zeroStep));
     EXPECT_EQ(zeroStep, "0");
     std::string tinyStep = "rand (-1 1 1e-45)";
-    EXPECT_TRUE(isNumber(tinyStep));
+    EXPECT_TRUE(checkNumberDrawingRand(tinyStep));
     EXPECT_TRUE(std::isfinite(readFloat(tinyStep)));
     for (const char* huge : {"rand (-1e38 1e38)", "rand (0 1e39)", "rand (1e30 1e30 1e-30)"}) {
         std::string token = huge;
-        EXPECT_TRUE(isNumber(token)) << huge;
+        EXPECT_TRUE(checkNumberDrawingRand(token)) << huge;
         std::string again = token;
-        EXPECT_TRUE(isNumber(again)) << token;  // what was written reads as a number again
+        EXPECT_TRUE(checkNumberDrawingRand(again)) << token;  // what was written reads as a number again
         EXPECT_EQ(again, token);
     }
     std::string notRand = "random (1 2)";
-    EXPECT_FALSE(isNumber(notRand));
+    EXPECT_FALSE(checkNumberDrawingRand(notRand));
     std::string threeWords = "rand 1 2";
-    EXPECT_FALSE(isNumber(threeWords));
+    EXPECT_FALSE(checkNumberDrawingRand(threeWords));
 }
 
-TEST(IsNumber, DrawnValuesAreWrittenToFiveSignificantDigits)
+TEST(CheckNumberDrawingRand, DrawnValuesAreWrittenToFiveSignificantDigits)
 {
     for (int draw = 0; draw < 50; ++draw) {
         std::string token = "rand (0 200000 0.37)";
-        ASSERT_TRUE(isNumber(token));
+        ASSERT_TRUE(checkNumberDrawingRand(token));
         std::string again = token;
-        ASSERT_TRUE(isNumber(again)) << token;
+        ASSERT_TRUE(checkNumberDrawingRand(again)) << token;
         const double value = readDouble(token);
         const double step = static_cast<double>(0.37f);
         const double steps = value / step;
@@ -108,13 +116,13 @@ TEST(IsNumber, DrawnValuesAreWrittenToFiveSignificantDigits)
     }
 }
 
-TEST(IsTime, BarsBeatsAndSeconds)
+TEST(CheckTimeDrawingRand, BarsBeatsAndSeconds)
 {
     for (const char* yes : {"#1.0", "#4", "@0.5", "@-2", "#-1.-2", "#2.2.5", "@rand (1 2)"})
-        EXPECT_TRUE(isTime(yes)) << yes;
-    for (const char* no : {"12", "#", "@", "#a.b", "#.5", "#5.", "@x", "", "$1"}) EXPECT_FALSE(isTime(no)) << no;
+        EXPECT_TRUE(checkTimeDrawingRand(yes)) << yes;
+    for (const char* no : {"12", "#", "@", "#a.b", "#.5", "#5.", "@x", "", "$1"}) EXPECT_FALSE(checkTimeDrawingRand(no)) << no;
     const std::string token = "@rand (1 2)";
-    isTime(token);
+    checkTimeDrawingRand(token);
     EXPECT_EQ(token, "@rand (1 2)");
 }
 
@@ -154,20 +162,22 @@ TEST(TimeToMs, TempoZeroIsDefined)
     EXPECT_EQ(timeToMs("@2", stopped), 2000);
 }
 
-TEST(MatchTokens, PlaceholdersLiteralsAndRandRewrite)
+TEST(MatchTokensDrawingRand, PlaceholdersLiteralsAndRandRewrite)
 {
     const TokenList pattern = splitTokens("%t %s = %n");
     TokenList tokens = {"#1.0", "logo.alpha", "=", "rand (4 4)"};
-    EXPECT_TRUE(matchTokens(tokens, pattern));
+    EXPECT_TRUE(matchTokensDrawingRand(tokens, pattern));
     EXPECT_EQ(tokens[3], "4");
     TokenList wrongLiteral = {"#1.0", "x", "==", "1"};
-    EXPECT_FALSE(matchTokens(wrongLiteral, pattern));
+    EXPECT_FALSE(matchTokensDrawingRand(wrongLiteral, pattern));
     TokenList tooShort = {"#1.0", "x", "="};
-    EXPECT_FALSE(matchTokens(tooShort, pattern));
+    EXPECT_FALSE(matchTokensDrawingRand(tooShort, pattern));
     TokenList notTime = {"1", "x", "=", "1"};
-    EXPECT_FALSE(matchTokens(notTime, pattern));
-    EXPECT_TRUE(matchText("a = (b c)", "%s = %s"));
-    EXPECT_FALSE(matchText("A = b", "a = %s"));
+    EXPECT_FALSE(matchTokensDrawingRand(notTime, pattern));
+    TokenList grouped = splitTokens("a = (b c)");
+    EXPECT_TRUE(matchTokensDrawingRand(grouped, splitTokens("%s = %s")));
+    TokenList otherCase = splitTokens("A = b");
+    EXPECT_FALSE(matchTokensDrawingRand(otherCase, splitTokens("a = %s")));
 }
 
 TEST(DecimalConversion, ReadsLeadingNumberAndSaturates)

@@ -25,6 +25,10 @@ public:
     bool readObjects();
     bool readScript();
 
+    // The tempo "#" times are read at: the default until readHeader has
+    // read the script's "bpm" lines.
+    const Tempo& tempo() const { return scriptTempo; }
+
     // Sub-script runs nested deeper than this are refused.
     static constexpr size_t maxNesting = 200;
     static constexpr size_t defaultLineLimit = 2000000;
@@ -36,34 +40,60 @@ private:
         std::vector<TokenList> argumentStack;
         size_t interpretedLines = 0;
     };
+    // A line of the Script block or of a sub-script that matched a command.
+    struct TimedLine {
+        RunStack& stack;
+        const TokenList& tokens;
+        int32_t time;  // the command's time plus the base time of its level
+    };
+    // What a command does with its line; false after reporting an error.
+    using CommandAction = bool (ScriptParser::*)(const TimedLine& line);
+    struct TimedCommand {
+        TokenList pattern;
+        CommandAction perform;
+    };
     using LineHandler = std::function<bool(TokenList&)>;
 
     bool interpretBlock(const BlockLines& block, const LineHandler& handle);
+    // The located diagnostic: the script file, the line number and the text
+    // of the line being interpreted.
     void reportError(const std::string& message) const;
+    bool failWith(const std::string& message) const;  // reportError, then false
 
     bool readHeaderLine(const TokenList& tokens);
     bool readResourceLine(TokenList& tokens);
-    bool readSwitches(TokenList& tokens, TokenList& items, int& filter, int& wrap) const;
-    void declareBuffer(const std::string& name, TokenList& items, int filter, int wrap);
     bool readObjectLine(TokenList& tokens);
 
+    static std::vector<TimedCommand> tokenizedCommands();
     bool runLines(RunStack& stack, const BlockLines& block, int32_t baseTime);
     bool substituteArguments(TokenList& tokens, const TokenList& arguments);
     bool runCommand(RunStack& stack, TokenList& tokens, int32_t baseTime);
-    bool setOrRamp(size_t command, const TokenList& tokens, int32_t time);
-    bool switchObjects(const TokenList& tokens, int32_t time, bool on);
-    bool resetObjects(const TokenList& tokens, int32_t time);
-    bool routeTrack(size_t command, const TokenList& tokens, int32_t time);
-    bool runSubScript(RunStack& stack, const TokenList& tokens, int32_t time);
-    bool failWith(const std::string& message) const;
+
+    // The timed commands, in the order their patterns are tried.
+    bool setValue(const TimedLine& line);
+    bool rampValue(const TimedLine& line);
+    bool refuseCatmullRamp(const TimedLine& line);
+    bool refuseBezierRamp(const TimedLine& line);
+    bool enableObjects(const TimedLine& line);
+    bool disableObjects(const TimedLine& line);
+    bool resetObjects(const TimedLine& line);
+    bool routeToDisplay(const TimedLine& line);
+    bool routeToWindowSizedBuffer(const TimedLine& line);
+    bool routeToBuffer(const TimedLine& line);
+    bool setStart(const TimedLine& line);
+    bool setEnd(const TimedLine& line);
+    bool runSubScript(const TimedLine& line);
+
+    bool switchObjects(const TimedLine& line, bool on);
+    bool routeTrack(const TimedLine& line, int32_t width, int32_t height);
 
     ScriptHost& host;
     ScriptSource source;
-    Tempo tempo;
+    Tempo scriptTempo;
     size_t maxInterpretedLines;
     int32_t lineNumber = 0;
     std::string currentLine;
-    std::vector<TokenList> commandPatterns;
+    std::vector<TimedCommand> commands;
     // Argument texts of created objects: they stay valid while the parser lives.
     std::deque<std::string> objectArguments;
 };

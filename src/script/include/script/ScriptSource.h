@@ -23,7 +23,8 @@ public:
     const std::string& fileName() const { return path; }
     const std::string& line(int index) const { return lines[static_cast<size_t>(index)]; }
 
-    // Reads the file unless it has been read; reports a file that cannot be opened.
+    // Reads the file unless it has been read; reports a file that is missing,
+    // unreadable or not a regular file.
     bool open();
     // The block named `name`, without a message of its own when it is missing.
     bool findBlock(const std::string& name, BlockLines& block);

@@ -16,17 +16,27 @@ struct Tempo {
 // parentheses group, backslash escapes.
 TokenList splitTokens(const std::string& text);
 
-// Compares tokens with a pattern of words "%s" (any token), "%n" (number),
-// "%t" (time) or literals. Rand forms in "%n" positions are replaced in place
-// by the number they draw.
-bool matchTokens(TokenList& tokens, const TokenList& pattern);
-bool matchText(const std::string& text, const std::string& pattern);
+// A plain decimal number: digits, at most one point, a minus sign only in
+// front. Draws nothing and changes nothing.
+bool isPlainNumber(const std::string& token);
 
-// A plain decimal number; a rand form is drawn and replaced by its number.
-bool isNumber(std::string& token);
-// "#bar.beat" or "@seconds"; the token is never changed.
-bool isTime(const std::string& token);
-// Milliseconds of a token that passed isTime; 0 for anything else.
+// The test of a "%n" position: a plain number passes, and so does a rand
+// form, which is replaced in place by a number drawn from the program-wide
+// random generator.
+bool checkNumberDrawingRand(std::string& token);
+
+// The test of a "%t" position: "#bar.beat" or "@seconds". The token is never
+// changed, but a rand form in it is tested like a "%n" token and so draws a
+// number, which is thrown away.
+bool checkTimeDrawingRand(const std::string& token);
+
+// Compares tokens with a pattern of words "%s" (any token), "%n" (number),
+// "%t" (time) or literals. The "%n" and "%t" positions are checked in order
+// as above, up to the first that fails: rand forms in "%n" positions are
+// replaced in place by the number they draw.
+bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern);
+
+// Milliseconds of a token that passed checkTimeDrawingRand; 0 for anything else.
 int32_t timeToMs(const std::string& token, const Tempo& tempo);
 
 // Sum of two times, held at the limits of the signed 32-bit range.
