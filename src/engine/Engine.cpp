@@ -272,6 +272,22 @@ uint32_t Engine::endTime() const
     return endTimeMs;
 }
 
+bool Engine::isScriptTime(const std::string& text)
+{
+    return isPlainTime(text);
+}
+
+bool Engine::readScriptTime(const std::string& text, uint32_t& ms) const
+{
+    if (!isPlainTime(text))
+        return false;
+    const int32_t time = timeToMs(text, parser->tempo());
+    if (time < 0)
+        return false;
+    ms = static_cast<uint32_t>(time);
+    return true;
+}
+
 void Engine::setTickSource(TickSource source)
 {
     ticks = source;

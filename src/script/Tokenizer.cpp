@@ -216,15 +216,32 @@ bool checkNumberDrawingRand(std::string& token)
     return true;
 }
 
-bool checkTimeDrawingRand(const std::string& token)
+namespace {
+
+// "#bar.beat" or "@seconds", each part tested with checkPart; without a
+// point, "#" tests the whole rest as the bar and again as the beat.
+template <typename PartCheck>
+bool isTimeWith(const std::string& token, PartCheck checkPart)
 {
     if (token.size() < 2) return false;
     const std::string rest = token.substr(1);
-    if (token[0] == '@') return checkTimePartDrawingRand(rest);
+    if (token[0] == '@') return checkPart(rest);
     if (token[0] != '#') return false;
     const size_t point = rest.find('.');
-    if (point == std::string::npos) return checkTimePartDrawingRand(rest) && checkTimePartDrawingRand(rest);
-    return checkTimePartDrawingRand(rest.substr(0, point)) && checkTimePartDrawingRand(rest.substr(point + 1));
+    if (point == std::string::npos) return checkPart(rest) && checkPart(rest);
+    return checkPart(rest.substr(0, point)) && checkPart(rest.substr(point + 1));
+}
+
+}  // namespace
+
+bool checkTimeDrawingRand(const std::string& token)
+{
+    return isTimeWith(token, checkTimePartDrawingRand);
+}
+
+bool isPlainTime(const std::string& token)
+{
+    return isTimeWith(token, isPlainNumber);
 }
 
 int32_t timeToMs(const std::string& token, const Tempo& tempo)

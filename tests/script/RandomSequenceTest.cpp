@@ -23,5 +23,6 @@ TEST(RandForm, DrawsTheFixedSequenceSharedWithOtherUsers)
     EXPECT_EQ(nextRandom(), 19169);
     // A time that holds a rand form draws too, though the draw is thrown away.
     EXPECT_TRUE(checkTimeDrawingRand("@rand (0 1)"));
+    EXPECT_FALSE(isPlainTime("@rand (0 1)"));  // draws nothing
     EXPECT_EQ(nextRandom(), 11478);
 }

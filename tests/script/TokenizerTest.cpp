@@ -124,6 +124,10 @@ TEST(CheckTimeDrawingRand, BarsBeatsAndSeconds)
     const std::string token = "@rand (1 2)";
     checkTimeDrawingRand(token);
     EXPECT_EQ(token, "@rand (1 2)");
+    // The same test without rand forms.
+    for (const char* yes : {"#1.0", "#4", "@0.5", "@-2", "#-1.-2", "#2.2.5"}) EXPECT_TRUE(isPlainTime(yes)) << yes;
+    for (const char* no : {"12", "#", "@", "#a.b", "#.5", "#5.", "@x", "", "$1", "@rand (1 2)"})
+        EXPECT_FALSE(isPlainTime(no)) << no;
 }
 
 TEST(TimeToMs, TempoAndPrecision)

@@ -52,6 +52,13 @@ public:
     uint32_t startOffset() const;
     uint32_t endTime() const;  // 0: the show does not end by itself
 
+    // A time written as the script writes times, "#bar.beat" or "@seconds",
+    // with plain numbers.
+    static bool isScriptTime(const std::string& text);
+    // Such a time in milliseconds at the tempo of this show's header; false
+    // for anything else and for a time before the show's beginning.
+    bool readScriptTime(const std::string& text, uint32_t& ms) const;
+
     // Draws the show as it is at timeline time t: every object that is on
     // in some track gets its parameters at t and `elapsedMs`, then the tracks
     // are drawn from the highest to track 0 for a display of width x height.

@@ -30,6 +30,9 @@ bool checkNumberDrawingRand(std::string& token);
 // number, which is thrown away.
 bool checkTimeDrawingRand(const std::string& token);
 
+// A time whose parts are plain numbers. Draws nothing.
+bool isPlainTime(const std::string& token);
+
 // Compares tokens with a pattern of words "%s" (any token), "%n" (number),
 // "%t" (time) or literals. The "%n" and "%t" positions are checked in order
 // as above, up to the first that fails: rand forms in "%n" positions are
