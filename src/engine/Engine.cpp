@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "EngineObjectHost.h"
+#include "base/Diagnostics.h"
 #include "script/ScriptText.h"
 
 namespace {
@@ -27,7 +28,7 @@ void reportUndeclaredObject(const std::string& object)
 
 }  // namespace
 
-Engine::Engine() : ticks(&sdlTicks)
+Engine::Engine() : resources([](const std::string& line) { report(line); }), ticks(&sdlTicks)
 {
     objectHost.reset(new EngineObjectHost(*this));
     parser.reset(new ScriptParser(*this));
