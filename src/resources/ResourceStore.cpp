@@ -22,19 +22,20 @@ struct SurfaceRelease {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceRelease>;
 
-// Whether a texture of this size can be uploaded and, when it is enlarged in
-// an SDL surface first, held in one.
-bool textureFits(int textureWidth, int textureHeight, bool throughSurface)
+bool textureFits(int textureWidth, int textureHeight)
 {
     GLint largestSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
-    const bool fitsTexture = textureWidth <= largestSide && textureHeight <= largestSide;
-    if (!throughSurface)
-        return fitsTexture;
-    return fitsTexture && textureWidth <= kLargestSurfacePitch / kBytesPerTexel &&
-           textureHeight <= kLargestSurfaceHeight;
+    return textureWidth <= largestSide && textureHeight <= largestSide;
 }
 
+// Whether an SDL surface can hold a picture enlarged to this size.
+bool surfaceFits(int width, int height)
+{
+    return width <= kLargestSurfacePitch / kBytesPerTexel && height <= kLargestSurfaceHeight;
+}
+
+// A new texture, bound, with filter and wrap set in both directions.
 GLuint bindNewTexture(int filter, int wrap)
 {
     GLuint texture = 0;
@@ -141,7 +142,8 @@ bool ResourceStore::addImage(const std::string& name, const std::string& file, i
     record.width = record.textureWidth;
     record.height = record.textureHeight;
     record.fromImage = true;
-    if (textureFits(record.textureWidth, record.textureHeight, true))
+    if (textureFits(record.textureWidth, record.textureHeight) &&
+        surfaceFits(record.textureWidth, record.textureHeight))
         record.texture = uploadPicture(picture.get(), record, filter, wrap);
     else
         reportTooLarge(name, record.textureWidth, record.textureHeight);
@@ -155,7 +157,7 @@ bool ResourceStore::addBuffer(const std::string& name, int width, int height, in
                               int wrap)
 {
     const int side = nextPowerOfTwo(std::max(width, height));
-    if (!textureFits(side, side, false)) {
+    if (!textureFits(side, side)) {
         reportTooLarge(name, side, side);
         append(name, TextureRecord{});
         return false;
