@@ -37,7 +37,7 @@ bool keyedInOrder(bool accepted, int refusedKeys = 1)
 
 }  // namespace
 
-Engine::Engine() : ticks(&sdlTicks)
+Engine::Engine() : resources([](const std::string& line) { report(line); }), ticks(&sdlTicks)
 {
     objectHost.reset(new EngineObjectHost(*this));
     parser.reset(new ScriptParser(*this));

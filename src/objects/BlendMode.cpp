@@ -5,11 +5,11 @@
 void setBlendMode(int mode)
 {
     switch (mode) {
-    case 1:
+    case AlphaBlending:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_BLEND);
         break;
-    case 2:
+    case AdditiveBlending:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glEnable(GL_BLEND);
         break;

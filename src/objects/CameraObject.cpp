@@ -3,29 +3,32 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <algorithm>
+#include "ParameterDeclarations.h"
 
 namespace {
 
-enum CameraParameter {
-    PosX, PosY, PosZ, LookatX, LookatY, LookatZ, UpX, UpY, UpZ, Fovy, Aspect, ClipNear, ClipFar
-};
+using View = CameraView;
 
-const char* const parameterNames[CameraObject::parameterCount] = {
-    "pos.x", "pos.y", "pos.z", "lookat.x", "lookat.y", "lookat.z", "up.x", "up.y", "up.z",
-    "fovy", "aspect", "clip.near", "clip.far",
+constexpr ParameterDeclaration<View> kDeclarations[] = {
+    {"pos.x", 0, [](View& view, float value) { view.eyeX = value; }},
+    {"pos.y", 0, [](View& view, float value) { view.eyeY = value; }},
+    {"pos.z", 1, [](View& view, float value) { view.eyeZ = value; }},
+    {"lookat.x", 0, [](View& view, float value) { view.targetX = value; }},
+    {"lookat.y", 0, [](View& view, float value) { view.targetY = value; }},
+    {"lookat.z", 0, [](View& view, float value) { view.targetZ = value; }},
+    {"up.x", 0, [](View& view, float value) { view.upX = value; }},
+    {"up.y", 1, [](View& view, float value) { view.upY = value; }},
+    {"up.z", 0, [](View& view, float value) { view.upZ = value; }},
+    {"fovy", 60, [](View& view, float value) { view.fovy = value; }},
+    {"aspect", 4.0f / 3.0f, [](View& view, float value) { view.aspect = value; }},
+    {"clip.near", 0.1f, [](View& view, float value) { view.clipNear = value; }},
+    {"clip.far", 5000, [](View& view, float value) { view.clipFar = value; }},
 };
-
-const float parameterDefaults[CameraObject::parameterCount] = {
-    0, 0, 1, 0, 0, 0, 0, 1, 0, 60, 4.0f / 3.0f, 0.1f, 5000,
-};
+constexpr DeclaredParameters kParameters(kDeclarations);
 
 }  // namespace
 
-CameraObject::CameraObject()
-{
-    std::copy(parameterDefaults, parameterDefaults + parameterCount, values);
-}
+CameraObject::CameraObject() : view(kParameters.defaultSettings()) {}
 
 bool CameraObject::init(ObjectHost&, int, const char* const*)
 {
@@ -36,24 +39,23 @@ void CameraObject::render(RenderPass)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(values[Fovy], values[Aspect], values[ClipNear], values[ClipFar]);
+    gluPerspective(view.fovy, view.aspect, view.clipNear, view.clipFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(values[PosX], values[PosY], values[PosZ], values[LookatX], values[LookatY],
-              values[LookatZ], values[UpX], values[UpY], values[UpZ]);
+    gluLookAt(view.eyeX, view.eyeY, view.eyeZ, view.targetX, view.targetY, view.targetZ, view.upX,
+              view.upY, view.upZ);
 }
 
 void CameraObject::advance(int) {}
 
 void CameraObject::applyParameter(int index, float value)
 {
-    if (index >= 0 && index < parameterCount)
-        values[index] = value;
+    kParameters.apply(view, index, value);
 }
 
 ParameterTable CameraObject::parameterTable() const
 {
-    return ParameterTable{parameterCount, parameterNames, parameterDefaults, 0};
+    return kParameters.table();
 }
 
 ParameterTable CameraObject::namedValues() const

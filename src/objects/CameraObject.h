@@ -1,12 +1,20 @@
 #pragma once
 #include "objects/SceneObject.h"
 
+// Where a camera stands and what it sees; each field is one parameter.
+struct CameraView {
+    float eyeX, eyeY, eyeZ;
+    float targetX, targetY, targetZ;
+    float upX, upY, upZ;
+    float fovy;  // vertical field of view, degrees
+    float aspect;
+    float clipNear, clipFar;
+};
+
 // Sets the perspective projection and the viewpoint for the objects drawn
 // after it in the same track pass. Draws nothing itself.
 class CameraObject : public SceneObject {
 public:
-    static const int parameterCount = 13;
-
     CameraObject();  // every parameter at its default
 
     bool init(ObjectHost& host, int argc, const char* const* argv) override;
@@ -17,6 +25,5 @@ public:
     ParameterTable namedValues() const override;
 
 private:
-    // pos.xyz, lookat.xyz, up.xyz, fovy, aspect, clip.near, clip.far
-    float values[parameterCount];
+    CameraView view;
 };

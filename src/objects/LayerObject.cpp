@@ -4,26 +4,39 @@
 
 #include <cmath>
 
-#include "base/Random.h"
+#include "ParameterDeclarations.h"
 #include "base/Numbers.h"
+#include "base/Random.h"
 
 namespace {
 
-const char* const kParameterNames[] = {
-    "frame", "zoom",           "zoom.x",           "zoom.y",   "rotate",     "r",      "g",
-    "b",     "brightness",     "alpha",            "blending", "renderToBuffer", "bufferComponents",
-    "offset.x", "offset.y",    "fullscreen",       "effect",   "effect.amount"};
-const float kParameterDefaults[] = {0, 100, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-const int kParameterCount = sizeof(kParameterDefaults) / sizeof(kParameterDefaults[0]);
-static_assert(sizeof(kParameterNames) / sizeof(kParameterNames[0]) == kParameterCount,
-              "one default per parameter");
+using Settings = LayerSettings;
+
+constexpr ParameterDeclaration<Settings> kDeclarations[] = {
+    {"frame", 0, [](Settings& s, float value) { s.frame = truncateToInt32(value); }},
+    {"zoom", 100, [](Settings& s, float value) { s.zoom = value; }},
+    {"zoom.x", 0, nullptr},  // keyed like the others; the drawing does not use it
+    {"zoom.y", 0, [](Settings& s, float value) { s.zoomY = value; }},
+    {"rotate", 0, [](Settings& s, float value) { s.rotate = value; }},
+    {"r", 1, [](Settings& s, float value) { s.r = value; }},
+    {"g", 1, [](Settings& s, float value) { s.g = value; }},
+    {"b", 1, [](Settings& s, float value) { s.b = value; }},
+    {"brightness", 1, [](Settings& s, float value) { s.brightness = value; }},
+    {"alpha", 1, [](Settings& s, float value) { s.alpha = value; }},
+    // The remainder keeps the sign of the value: -1 stays -1, 4 becomes 1.
+    {"blending", 0, [](Settings& s, float value) { s.blending = truncateToInt32(value) % 3; }},
+    {"renderToBuffer", 0, [](Settings& s, float value) { s.renderToBuffer = value != 0.0f; }},
+    {"bufferComponents", 0, [](Settings& s, float value) { s.copyLuminance = truncateToInt32(value) != 0; }},
+    {"offset.x", 0, [](Settings& s, float value) { s.offsetX = value; }},
+    {"offset.y", 0, [](Settings& s, float value) { s.offsetY = value; }},
+    {"fullscreen", 0, nullptr},  // likewise
+    {"effect", 0, [](Settings& s, float value) { s.effect = truncateToInt32(value); }},
+    {"effect.amount", 0, [](Settings& s, float value) { s.effectAmount = value; }},
+};
+constexpr DeclaredParameters kParameters(kDeclarations);
 
 const char* const kNamedValueNames[] = {"alpha", "screen"};
 const float kNamedValues[] = {0, 1};
-
-enum Effect { EffectJitter = 1, EffectRingBlur = 2 };
-const int kAdditiveBlending = 2;
-const int kAlphaBlending = 1;
 
 // The view is 200 x 150 units, centred on the origin.
 const float kViewHalfWidth = 100.0f;
@@ -77,9 +90,10 @@ float jitterStep()
 
 }  // namespace
 
+LayerObject::LayerObject() : settings(kParameters.defaultSettings()) {}
+
 bool LayerObject::init(ObjectHost& host, int argc, const char* const* argv)
 {
-    frame = 0;
     for (int i = 0; i < argc; ++i)
         frames.push_back(host.findResource(argv[i]));
     return true;
@@ -89,8 +103,8 @@ void LayerObject::render(RenderPass pass)
 {
     if (frames.empty())
         return;
-    const TextureRecord& record = frames[static_cast<uint32_t>(frame) % frames.size()];
-    if (renderToBuffer && pass == RenderPass::Buffer)
+    const TextureRecord& record = frames[static_cast<uint32_t>(settings.frame) % frames.size()];
+    if (settings.renderToBuffer && pass == RenderPass::Buffer)
         copyFrameBuffer(record);
     else
         drawPicture(record);
@@ -100,30 +114,12 @@ void LayerObject::advance(int) {}
 
 void LayerObject::applyParameter(int index, float value)
 {
-    switch (index) {
-    case 0: frame = truncateToInt32(value); break;
-    case 1: zoom = value; break;
-    case 3: zoomY = value; break;
-    case 4: rotate = value; break;
-    case 5: r = value; break;
-    case 6: g = value; break;
-    case 7: b = value; break;
-    case 8: brightness = value; break;
-    case 9: alpha = value; break;
-    case 10: blending = truncateToInt32(value) % 3; break;
-    case 11: renderToBuffer = value != 0.0f; break;
-    case 12: bufferComponents = truncateToInt32(value); break;
-    case 13: offsetX = value; break;
-    case 14: offsetY = value; break;
-    case 16: effect = truncateToInt32(value); break;
-    case 17: effectAmount = value; break;
-    default: break;  // zoom.x, fullscreen and unknown indices change nothing
-    }
+    kParameters.apply(settings, index, value);
 }
 
 ParameterTable LayerObject::parameterTable() const
 {
-    return ParameterTable{kParameterCount, kParameterNames, kParameterDefaults, 0};
+    return kParameters.table();
 }
 
 ParameterTable LayerObject::namedValues() const
@@ -135,16 +131,17 @@ void LayerObject::copyFrameBuffer(const TextureRecord& record) const
 {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, record.texture);
-    const GLenum format = bufferComponents != 0 ? GL_LUMINANCE : GL_RGB;
+    const GLenum format = settings.copyLuminance ? GL_LUMINANCE : GL_RGB;
     glCopyTexImage2D(GL_TEXTURE_2D, 0, format, 0, 0, record.textureWidth, record.textureHeight, 0);
 }
 
 void LayerObject::drawPicture(const TextureRecord& record) const
 {
-    const float halfHeight = zoom * 3.0f / 4.0f + zoomY;
-    float sOffset = offsetX;
-    float tOffset = offsetY;
-    if (effect == EffectJitter) {
+    const float zoom = settings.zoom;
+    const float halfHeight = zoom * 3.0f / 4.0f + settings.zoomY;
+    float sOffset = settings.offsetX;
+    float tOffset = settings.offsetY;
+    if (settings.effect == LayerSettings::Jitter) {
         sOffset += jitterStep();
         tOffset += jitterStep();
     }
@@ -152,11 +149,11 @@ void LayerObject::drawPicture(const TextureRecord& record) const
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, record.texture);
-    glRotatef(rotate, 0.0f, 0.0f, 1.0f);
-    if (effect == EffectRingBlur) {
+    glRotatef(settings.rotate, 0.0f, 0.0f, 1.0f);
+    if (settings.effect == LayerSettings::RingBlur) {
         drawRingBlur(record, halfHeight);
     } else {
-        setBlendMode(blending);
+        setBlendMode(settings.blending);
         setLayerColour(1.0f, 1.0f);
         drawTexturedQuad(sOffset + record.s0, tOffset + record.t0, sOffset + record.s1, tOffset + record.t1,
                          -zoom, -halfHeight, zoom, halfHeight);
@@ -168,18 +165,20 @@ void LayerObject::drawPicture(const TextureRecord& record) const
 // effect.amount) of the colour (additive) or of the opacity (otherwise).
 void LayerObject::drawRingBlur(const TextureRecord& record, float halfHeight) const
 {
-    if (!(effectAmount > 0.0f))
+    const float amount = settings.effectAmount;
+    if (!(amount > 0.0f))
         return;
-    const float k = 5.0f * effectAmount;
-    if (blending == kAdditiveBlending) {
-        setBlendMode(kAdditiveBlending);
+    const float k = 5.0f * amount;
+    if (settings.blending == AdditiveBlending) {
+        setBlendMode(AdditiveBlending);
         setLayerColour(k, 1.0f);
     } else {
-        setBlendMode(kAlphaBlending);
+        setBlendMode(AlphaBlending);
         setLayerColour(1.0f, k);
     }
+    const float zoom = settings.zoom;
     const float angleStep = kRingAngleBound / 5.0f;
-    for (int ring = 0; static_cast<float>(ring) < effectAmount && ring < kRingLimit; ring += kRingSpacing) {
+    for (int ring = 0; static_cast<float>(ring) < amount && ring < kRingLimit; ring += kRingSpacing) {
         const float radius = static_cast<float>(ring) / 10.0f;
         for (float angle = 0.0f; angle <= kRingAngleBound; angle += angleStep) {
             const float dx = std::sin(angle) * radius;
@@ -192,6 +191,7 @@ void LayerObject::drawRingBlur(const TextureRecord& record, float halfHeight) co
 
 void LayerObject::setLayerColour(float colourDivisor, float alphaDivisor) const
 {
-    glColor4f(r * brightness / colourDivisor, g * brightness / colourDivisor, b * brightness / colourDivisor,
-              alpha / alphaDivisor);
+    const float brightness = settings.brightness;
+    glColor4f(settings.r * brightness / colourDivisor, settings.g * brightness / colourDivisor,
+              settings.b * brightness / colourDivisor, settings.alpha / alphaDivisor);
 }

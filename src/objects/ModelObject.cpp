@@ -3,37 +3,34 @@
 #include <GL/gl.h>
 
 #include <cstring>
-#include <iostream>
+#include <string>
+
+#include "base/Diagnostics.h"
 
 namespace {
 
-const char* const fixedNames[MeshTransform::FieldCount] = {
-    "rotate.x", "rotate.y", "rotate.z", "pos.x", "pos.y", "pos.z", "scale", "scale.x", "scale.y", "scale.z",
+constexpr ParameterDeclaration<MeshTransform> kTransformDeclarations[] = {
+    {"rotate.x", 0, [](MeshTransform& t, float value) { t.rotateX = value; }},
+    {"rotate.y", 0, [](MeshTransform& t, float value) { t.rotateY = value; }},
+    {"rotate.z", 0, [](MeshTransform& t, float value) { t.rotateZ = value; }},
+    {"pos.x", 0, [](MeshTransform& t, float value) { t.posX = value; }},
+    {"pos.y", 0, [](MeshTransform& t, float value) { t.posY = value; }},
+    {"pos.z", 0, [](MeshTransform& t, float value) { t.posZ = value; }},
+    {"scale", 1, [](MeshTransform& t, float value) { t.scale = value; }},
+    {"scale.x", 1, [](MeshTransform& t, float value) { t.scaleX = value; }},
+    {"scale.y", 1, [](MeshTransform& t, float value) { t.scaleY = value; }},
+    {"scale.z", 1, [](MeshTransform& t, float value) { t.scaleZ = value; }},
 };
+// The whole model's parameters, and each mesh's after "meshes.<m>.".
+constexpr DeclaredParameters kTransformParameters(kTransformDeclarations);
 
-const char* const meshSuffixes[MeshTransform::FieldCount] = {
-    ".rotate.x", ".rotate.y", ".rotate.z", ".pos.x", ".pos.y", ".pos.z", ".scale", ".scale.x", ".scale.y", ".scale.z",
+constexpr ParameterDeclaration<MaterialFlags> kMaterialDeclarations[] = {
+    {"sphereMap", 0, [](MaterialFlags& flags, float value) { flags.sphereMap = value != 0.0f; }},
+    {"translucent", 0, [](MaterialFlags& flags, float value) { flags.translucent = value != 0.0f; }},
+    {"textured", 1, [](MaterialFlags& flags, float value) { flags.textured = value != 0.0f; }},
 };
-
-const char* const materialSuffixes[MaterialFlags::FlagCount] = {".sphereMap", ".translucent", ".textured"};
-
-const float materialDefaults[MaterialFlags::FlagCount] = {0, 0, 1};
-
-void setFlag(MaterialFlags& flags, int flag, bool on)
-{
-    switch (flag) {
-    case MaterialFlags::SphereMap:
-        flags.sphereMap = on;
-        break;
-    case MaterialFlags::Translucent:
-        flags.translucent = on;
-        break;
-    default:
-        flags.textured = on;
-        break;
-    }
-}
-
+// Each material's parameters, after "materials.<n>.".
+constexpr DeclaredParameters kMaterialParameters(kMaterialDeclarations);
 
 // The map's name up to its terminator, never past the end of its buffer.
 std::string mapFileName(const TextureMap& map)
@@ -62,60 +59,42 @@ void disableTexturing()
 
 }  // namespace
 
-ModelObject::ModelObject()
-    : parameterNames(fixedNames, fixedNames + MeshTransform::FieldCount),
-      parameterDefaults(transform.fields, transform.fields + MeshTransform::FieldCount)
+ModelObject::ModelObject() : transform(kTransformParameters.defaultSettings())
 {
+    parameters.append("", kTransformParameters);
 }
 
 bool ModelObject::init(ObjectHost& host, int argc, const char* const* argv)
 {
     if (argc != 1) {
-        std::cerr << "Invalid number of arguments. Usage: [objname] = 3ds( [filename] )" << std::endl;
+        report("Invalid number of arguments. Usage: [objname] = 3ds( [filename] )");
         return false;
     }
-    if (!loader.LoadFile(argv[0])) {
-        std::cerr << argv[0] << " could not be opened" << std::endl;
+    if (!load(argv[0]))
         return false;
-    }
-    const uint32_t meshCount = loader.MeshCount();
-    const uint32_t materialCount = loader.MaterialCount();
-    for (uint32_t n = 0; n < materialCount; ++n)
+    for (uint32_t n = 0; n < loader.MaterialCount(); ++n)
         materialTextures.push_back(host.findResource(mapFileName(loader.MaterialAt(n).textureMap1)));
-
-    generatedNames.reserve(size_t{MeshTransform::FieldCount} * meshCount + size_t{MaterialFlags::FlagCount} * materialCount);
-    for (uint32_t m = 0; m < meshCount; ++m)
-        appendMeshParameters(m);
-    firstMaterialParameter = static_cast<int32_t>(MeshTransform::FieldCount + generatedNames.size());
-    for (uint32_t n = 0; n < materialCount; ++n)
-        appendMaterialParameters(n);
-
-    // Only now that the names no longer move can the table point at them.
-    for (const std::string& name : generatedNames)
-        parameterNames.push_back(name.c_str());
-    parameterCount = static_cast<int32_t>(parameterNames.size());
+    for (uint32_t m = 0; m < loader.MeshCount(); ++m) {
+        parameters.append("meshes." + std::to_string(m) + ".", kTransformParameters);
+        meshTransforms.push_back(kTransformParameters.defaultSettings());
+    }
+    for (uint32_t n = 0; n < loader.MaterialCount(); ++n) {
+        parameters.append("materials." + std::to_string(n) + ".", kMaterialParameters);
+        materialFlags.push_back(kMaterialParameters.defaultSettings());
+    }
     return true;
 }
 
-void ModelObject::appendMeshParameters(uint32_t mesh)
+// A refusal of the loader's own (beyond a file it cannot read) is named
+// before the usual line.
+bool ModelObject::load(const char* fileName)
 {
-    const std::string prefix = "meshes." + std::to_string(mesh);
-    const MeshTransform defaults;
-    for (int k = 0; k < MeshTransform::FieldCount; ++k) {
-        generatedNames.push_back(prefix + meshSuffixes[k]);
-        parameterDefaults.push_back(defaults.fields[k]);
-    }
-    meshTransforms.push_back(defaults);
-}
-
-void ModelObject::appendMaterialParameters(uint32_t material)
-{
-    const std::string prefix = "materials." + std::to_string(material);
-    for (int k = 0; k < MaterialFlags::FlagCount; ++k) {
-        generatedNames.push_back(prefix + materialSuffixes[k]);
-        parameterDefaults.push_back(materialDefaults[k]);
-    }
-    materialFlags.push_back(MaterialFlags());
+    if (loader.LoadFile(fileName))
+        return true;
+    if (!loader.RefusalReason().empty())
+        report(std::string(fileName) + ": " + loader.RefusalReason());
+    report(std::string(fileName) + " could not be opened");
+    return false;
 }
 
 void ModelObject::render(RenderPass)
@@ -137,20 +116,17 @@ void ModelObject::render(RenderPass)
 // mesh rotations and positions add, their scales multiply.
 void ModelObject::drawMesh(uint32_t meshIndex) const
 {
-    const float* model = transform.fields;
-    const float* local = meshTransforms[meshIndex].fields;
+    const MeshTransform& model = transform;
+    const MeshTransform& local = meshTransforms[meshIndex];
     glPushMatrix();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const float scale = model[MeshTransform::Scale] * local[MeshTransform::Scale];
-    glScalef(scale * model[MeshTransform::ScaleX] * local[MeshTransform::ScaleX],
-             scale * model[MeshTransform::ScaleY] * local[MeshTransform::ScaleY],
-             scale * model[MeshTransform::ScaleZ] * local[MeshTransform::ScaleZ]);
-    glTranslatef(model[MeshTransform::PosX] + local[MeshTransform::PosX],
-                 model[MeshTransform::PosY] + local[MeshTransform::PosY],
-                 model[MeshTransform::PosZ] + local[MeshTransform::PosZ]);
-    glRotatef(model[MeshTransform::RotateX] + local[MeshTransform::RotateX], 1, 0, 0);
-    glRotatef(model[MeshTransform::RotateY] + local[MeshTransform::RotateY], 0, 1, 0);
-    glRotatef(model[MeshTransform::RotateZ] + local[MeshTransform::RotateZ], 0, 0, 1);
+    const float scale = model.scale * local.scale;
+    glScalef(scale * model.scaleX * local.scaleX, scale * model.scaleY * local.scaleY,
+             scale * model.scaleZ * local.scaleZ);
+    glTranslatef(model.posX + local.posX, model.posY + local.posY, model.posZ + local.posZ);
+    glRotatef(model.rotateX + local.rotateX, 1, 0, 0);
+    glRotatef(model.rotateY + local.rotateY, 0, 1, 0);
+    glRotatef(model.rotateZ + local.rotateZ, 0, 0, 1);
 
     const Mesh& mesh = loader.MeshAt(meshIndex);
     applyMaterial(mesh);
@@ -181,7 +157,7 @@ void ModelObject::applyMaterial(const Mesh& mesh) const
     glTexCoordPointer(2, GL_FLOAT, 0, mesh.TexCoords());
     glEnable(GL_TEXTURE_2D);
     if (flags.translucent) {
-        setBlendMode(2);
+        setBlendMode(AdditiveBlending);
         glDisable(GL_DEPTH_TEST);
     }
     if (flags.sphereMap) {
@@ -195,24 +171,32 @@ void ModelObject::applyMaterial(const Mesh& mesh) const
 
 void ModelObject::advance(int) {}
 
+// Indices run through the model's ten, then ten per mesh, then three per
+// material; any other index is ignored.
 void ModelObject::applyParameter(int index, float value)
 {
     if (index < 0)
         return;
-    if (index < MeshTransform::FieldCount) {
-        transform.fields[index] = value;
-    } else if (index < firstMaterialParameter) {
-        const int j = index - MeshTransform::FieldCount;
-        meshTransforms[j / MeshTransform::FieldCount].fields[j % MeshTransform::FieldCount] = value;
-    } else if (index < parameterCount) {
-        const int j = index - firstMaterialParameter;
-        setFlag(materialFlags[j / MaterialFlags::FlagCount], j % MaterialFlags::FlagCount, value != 0.0f);
+    const size_t transformCount = kTransformParameters.count;
+    const size_t materialCount = kMaterialParameters.count;
+    size_t i = static_cast<size_t>(index);
+    if (i < transformCount) {
+        kTransformParameters.apply(transform, index, value);
+        return;
     }
+    i -= transformCount;
+    if (i < transformCount * meshTransforms.size()) {
+        kTransformParameters.apply(meshTransforms[i / transformCount], static_cast<int>(i % transformCount), value);
+        return;
+    }
+    i -= transformCount * meshTransforms.size();
+    if (i < materialCount * materialFlags.size())
+        kMaterialParameters.apply(materialFlags[i / materialCount], static_cast<int>(i % materialCount), value);
 }
 
 ParameterTable ModelObject::parameterTable() const
 {
-    return ParameterTable{parameterCount, parameterNames.data(), parameterDefaults.data(), 0};
+    return parameters.table();
 }
 
 ParameterTable ModelObject::namedValues() const

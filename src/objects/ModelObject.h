@@ -1,25 +1,24 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "ParameterDeclarations.h"
 #include "loader3ds/Loader3ds.h"
 #include "objects/SceneObject.h"
 #include "resources/TextureRecord.h"
 
-// Position, orientation and size of the whole model or of one mesh, in
-// parameter order: rotate.x/y/z (degrees), pos.x/y/z, scale, scale.x/y/z.
+// Position, orientation and size of the whole model or of one mesh.
 struct MeshTransform {
-    enum Field { RotateX, RotateY, RotateZ, PosX, PosY, PosZ, Scale, ScaleX, ScaleY, ScaleZ, FieldCount };
-    float fields[FieldCount] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+    float rotateX, rotateY, rotateZ;  // degrees
+    float posX, posY, posZ;
+    float scale, scaleX, scaleY, scaleZ;
 };
 
-// How the meshes of one material are drawn, in parameter order.
+// How the meshes of one material are drawn.
 struct MaterialFlags {
-    enum Flag { SphereMap, Translucent, Textured, FlagCount };
-    bool sphereMap = false;
-    bool translucent = false;
-    bool textured = true;
+    bool sphereMap;
+    bool translucent;
+    bool textured;
 };
 
 // A model loaded from a 3D Studio file, drawn with vertex arrays under one
@@ -29,7 +28,7 @@ struct MaterialFlags {
 class ModelObject : public SceneObject {
 public:
     ModelObject();
-    // The name table points into the object itself.
+    // The parameter table points into the object itself.
     ModelObject(const ModelObject&) = delete;
     ModelObject& operator=(const ModelObject&) = delete;
 
@@ -41,8 +40,7 @@ public:
     ParameterTable namedValues() const override;
 
 private:
-    void appendMeshParameters(uint32_t mesh);
-    void appendMaterialParameters(uint32_t material);
+    bool load(const char* fileName);
     void drawMesh(uint32_t meshIndex) const;
     void applyMaterial(const Mesh& mesh) const;
 
@@ -51,9 +49,5 @@ private:
     std::vector<MeshTransform> meshTransforms;
     std::vector<MaterialFlags> materialFlags;
     std::vector<TextureRecord> materialTextures;
-    std::vector<std::string> generatedNames;
-    std::vector<const char*> parameterNames;
-    std::vector<float> parameterDefaults;
-    int32_t parameterCount = MeshTransform::FieldCount;
-    int32_t firstMaterialParameter = MeshTransform::FieldCount;
+    GeneratedParameterTable parameters;
 };

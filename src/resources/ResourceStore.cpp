@@ -5,7 +5,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <iostream>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -16,38 +17,35 @@ const int kLargestSurfacePitch = 0xFFFF;
 const int kLargestSurfaceHeight = 0x8000;
 const int kBytesPerTexel = 4;
 
-int largestTextureSide()
+struct SurfaceRelease {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceRelease>;
+
+bool textureFits(int textureWidth, int textureHeight)
 {
-    GLint side = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-    return side;
+    GLint largestSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
+    return textureWidth <= largestSide && textureHeight <= largestSide;
 }
 
-// Whether a texture of this size can be uploaded and, for images, enlarged
-// in an SDL surface first; says why not on stderr.
-bool textureFits(const std::string& name, int textureWidth, int textureHeight, bool throughSurface)
+// Whether an SDL surface can hold a picture enlarged to this size.
+bool surfaceFits(int width, int height)
 {
-    const int largestSide = largestTextureSide();
-    bool fits = textureWidth <= largestSide && textureHeight <= largestSide;
-    if (throughSurface)
-        fits = fits && textureWidth <= kLargestSurfacePitch / kBytesPerTexel &&
-               textureHeight <= kLargestSurfaceHeight;
-    if (!fits)
-        std::cerr << "Texture too large: " << name << " (" << textureWidth << " x " << textureHeight
-                  << ")" << std::endl;
-    return fits;
+    return width <= kLargestSurfacePitch / kBytesPerTexel && height <= kLargestSurfaceHeight;
 }
 
-void bindNewTexture(TextureRecord& record, int filter, int wrap)
+// A new texture, bound, with filter and wrap set in both directions.
+GLuint bindNewTexture(int filter, int wrap)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    record.texture = texture;
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return texture;
 }
 
 // The record of a picture or buffer of width x height in a power-of-two
@@ -82,26 +80,21 @@ void copyUpsideDown(SDL_Surface* picture, SDL_Surface* enlarged)
         SDL_SetAlpha(picture, alphaFlags, surfaceAlpha);
 }
 
-TextureRecord createTextureFromSurface(const std::string& name, SDL_Surface* picture, int filter,
-                                       int wrap)
+// The picture upright in the lower-left corner of a new texture of the
+// record's texture size, transparent black around it; 0 when the enlarged
+// picture cannot be made.
+GLuint uploadPicture(SDL_Surface* picture, const TextureRecord& record, int filter, int wrap)
 {
-    TextureRecord record = describeArea(picture->w, picture->h);
-    record.width = record.textureWidth;
-    record.height = record.textureHeight;
-    record.fromImage = true;
-    if (!textureFits(name, record.textureWidth, record.textureHeight, true))
-        return record;
-    SDL_Surface* enlarged = SDL_CreateRGBSurface(SDL_SWSURFACE, record.textureWidth, record.textureHeight,
-                                                 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    const Surface enlarged(SDL_CreateRGBSurface(SDL_SWSURFACE, record.textureWidth, record.textureHeight, 32,
+                                                0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000));
     if (!enlarged)
-        return record;
-    copyUpsideDown(picture, enlarged);
+        return 0;
+    copyUpsideDown(picture, enlarged.get());
     glEnable(GL_TEXTURE_2D);
-    bindNewTexture(record, filter, wrap);
+    const GLuint texture = bindNewTexture(filter, wrap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.textureWidth, record.textureHeight, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, enlarged->pixels);
-    SDL_FreeSurface(enlarged);
-    return record;
+    return texture;
 }
 
 GLenum bufferFormat(int components)
@@ -126,15 +119,36 @@ int nextPowerOfTwo(int n)
     return result;
 }
 
+ResourceStore::ResourceStore(ReportLine report)
+    : reportLine(report ? std::move(report) : [](const std::string&) {})
+{
+}
+
+ResourceStore::~ResourceStore()
+{
+    if (!createdTextures.empty())
+        glDeleteTextures(static_cast<GLsizei>(createdTextures.size()), createdTextures.data());
+}
+
 bool ResourceStore::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
-    SDL_Surface* picture = IMG_Load(file.c_str());
+    const Surface picture(IMG_Load(file.c_str()));
     if (!picture) {
-        std::cerr << "Unable to load an image: " << SDL_GetError() << std::endl;
+        reportLine(std::string("Unable to load an image: ") + SDL_GetError());
         return false;
     }
-    const TextureRecord record = createTextureFromSurface(name, picture, filter, wrap);
-    SDL_FreeSurface(picture);
+    // An image's record gives the texture's size as its own.
+    TextureRecord record = describeArea(picture->w, picture->h);
+    record.width = record.textureWidth;
+    record.height = record.textureHeight;
+    record.fromImage = true;
+    if (textureFits(record.textureWidth, record.textureHeight) &&
+        surfaceFits(record.textureWidth, record.textureHeight))
+        record.texture = uploadPicture(picture.get(), record, filter, wrap);
+    else
+        reportTooLarge(name, record.textureWidth, record.textureHeight);
+    if (record.texture != 0)
+        createdTextures.push_back(record.texture);
     append(name, record);
     return record.texture != 0;
 }
@@ -143,14 +157,16 @@ bool ResourceStore::addBuffer(const std::string& name, int width, int height, in
                               int wrap)
 {
     const int side = nextPowerOfTwo(std::max(width, height));
-    if (!textureFits(name, side, side, false)) {
+    if (!textureFits(side, side)) {
+        reportTooLarge(name, side, side);
         append(name, TextureRecord{});
         return false;
     }
     TextureRecord record = describeArea(width, height);
-    bindNewTexture(record, filter, wrap);
+    record.texture = bindNewTexture(filter, wrap);
     const GLenum format = bufferFormat(components);
     glTexImage2D(GL_TEXTURE_2D, 0, format, side, side, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    createdTextures.push_back(record.texture);
     append(name, record);
     return true;
 }
@@ -166,8 +182,14 @@ TextureRecord ResourceStore::findResource(const std::string& name) const
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == name)
             return records[i];
-    std::cerr << "Image '" << name << "' not declared in Resources block" << std::endl;
+    reportLine("Image '" + name + "' not declared in Resources block");
     return TextureRecord{};
+}
+
+void ResourceStore::reportTooLarge(const std::string& name, int textureWidth, int textureHeight) const
+{
+    reportLine("Texture too large: " + name + " (" + std::to_string(textureWidth) + " x " +
+               std::to_string(textureHeight) + ")");
 }
 
 void ResourceStore::append(const std::string& name, const TextureRecord& record)

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "ObjectTestSupport.h"
 #include "engine/Engine.h"
-#include "CameraObject.h"
 #include "support/GlWindow.h"
 
 namespace {
@@ -124,8 +124,8 @@ protected:
 
 TEST(CameraObject, PublishesThirteenParametersAndNoNamedValues)
 {
-    CameraObject camera;
-    const ParameterTable table = camera.parameterTable();
+    const std::unique_ptr<SceneObject> camera = makeObject("camera");
+    const ParameterTable table = camera->parameterTable();
     const char* const names[] = {"pos.x", "pos.y", "pos.z", "lookat.x", "lookat.y", "lookat.z", "up.x",
                                  "up.y", "up.z", "fovy", "aspect", "clip.near", "clip.far"};
     const float defaults[] = {0, 0, 1, 0, 0, 0, 0, 1, 0, 60, 1.3333334f, 0.1f, 5000};
@@ -135,16 +135,16 @@ TEST(CameraObject, PublishesThirteenParametersAndNoNamedValues)
         EXPECT_STREQ(table.names[i], names[i]);
         EXPECT_EQ(table.values[i], defaults[i]) << names[i];
     }
-    EXPECT_EQ(camera.namedValues().entryCount, 0);
-    EXPECT_EQ(camera.namedValues().names, nullptr);
+    EXPECT_EQ(camera->namedValues().entryCount, 0);
+    EXPECT_EQ(camera->namedValues().names, nullptr);
 }
 
 TEST_F(CameraTest, DefaultsLookAtTheOriginFromOneUnitAway)
 {
-    CameraObject camera;
-    camera.applyParameter(13, 7);  // outside the table: ignored
-    camera.applyParameter(-1, 7);
-    camera.render(RenderPass::Buffer);
+    const std::unique_ptr<SceneObject> camera = makeObject("camera");
+    camera->applyParameter(13, 7);  // outside the table: ignored
+    camera->applyParameter(-1, 7);
+    camera->render(RenderPass::Buffer);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
@@ -176,14 +176,14 @@ TEST_F(CameraTest, NearPlaneDecidesWhatIsDrawn)
 
 TEST_F(CameraTest, AspectIsKeyedNotTakenFromTheViewport)
 {
-    CameraObject camera;
+    const std::unique_ptr<SceneObject> camera = makeObject("camera");
     glViewport(0, 0, 256, 256);
-    camera.render(RenderPass::Buffer);
+    camera->render(RenderPass::Buffer);
     Matrices m = currentMatrices();
     EXPECT_NEAR(m.projection[5] / m.projection[0], 4.0 / 3.0, 1e-6);
 
-    camera.applyParameter(10, 1.0f);
-    camera.render(RenderPass::Buffer);
+    camera->applyParameter(10, 1.0f);
+    camera->render(RenderPass::Buffer);
     m = currentMatrices();
     EXPECT_NEAR(m.projection[5] / m.projection[0], 1.0, 1e-6);
 }

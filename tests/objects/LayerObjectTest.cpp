@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "LayerObject.h"
-#include "objects/ObjectKinds.h"
-#include "resources/ResourceStore.h"
-#include "resources/TestImages.h"
+#include "ObjectTestSupport.h"
 #include "base/Random.h"
+#include "resources/TestImages.h"
+#include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 
 using testimages::Picture;
 using testimages::Pixel;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
 
 namespace {
 
@@ -34,15 +31,6 @@ enum LayerParameter {
 struct Setting {
     LayerParameter index;
     float value;
-};
-
-class StoreHost : public ObjectHost {
-public:
-    explicit StoreHost(const ResourceStore& store) : store(store) {}
-    TextureRecord findResource(const std::string& name) override { return store.findResource(name); }
-
-private:
-    const ResourceStore& store;
 };
 
 // What the engine sets before every object's render.
@@ -85,8 +73,8 @@ const Rgba kWhite{255, 255, 255, 255};
 class LayerTest : public GlTest {
 protected:
     TempDir dir;
-    ResourceStore store;
-    StoreHost host{store};
+    StoreHost host;
+    ResourceStore& store = host.store;
 
     void SetUp() override
     {
@@ -108,16 +96,16 @@ protected:
         ASSERT_TRUE(store.addImage(name, path, filter, wrap));
     }
 
-    std::unique_ptr<LayerObject> makeLayer(std::vector<const char*> frameNames)
+    std::unique_ptr<SceneObject> makeLayer(std::vector<const char*> frameNames)
     {
-        auto layer = std::make_unique<LayerObject>();
+        std::unique_ptr<SceneObject> layer = makeObject("layer");
         EXPECT_TRUE(layer->init(host, static_cast<int>(frameNames.size()), frameNames.data()));
         return layer;
     }
 
     // Applies every parameter, as the engine does each frame: the defaults
     // with the given settings in their place, then renders once.
-    static void render(LayerObject& layer, std::vector<Setting> settings, RenderPass pass = RenderPass::Display)
+    static void render(SceneObject& layer, std::vector<Setting> settings, RenderPass pass = RenderPass::Display)
     {
         const ParameterTable table = layer.parameterTable();
         for (int i = 0; i < table.entryCount; ++i) {
@@ -137,7 +125,8 @@ protected:
 
 TEST(LayerTable, PublishesEighteenParametersAndTwoNamedValues)
 {
-    LayerObject layer;
+    const std::unique_ptr<SceneObject> made = makeObject("layer");
+    const SceneObject& layer = *made;
     const char* const names[] = {"frame",    "zoom",     "zoom.x",     "zoom.y",   "rotate",
                                  "r",        "g",        "b",          "brightness", "alpha",
                                  "blending", "renderToBuffer", "bufferComponents", "offset.x",
@@ -157,12 +146,26 @@ TEST(LayerTable, PublishesEighteenParametersAndTwoNamedValues)
     EXPECT_STREQ(named.names[1], "screen");
     EXPECT_EQ(named.values[0], 0.0f);
     EXPECT_EQ(named.values[1], 1.0f);
+}
 
-    const ObjectKind* kind = findObjectKind("layer");
-    ASSERT_NE(kind, nullptr);
-    std::unique_ptr<SceneObject> made(kind->make());
-    EXPECT_NE(dynamic_cast<LayerObject*>(made.get()), nullptr);
-    EXPECT_EQ(findObjectKind("Layer"), nullptr);
+TEST(KindTable, KindWordsAreExactAndMakeTheirKinds)
+{
+    // Each kind shows itself by its table: the model's has its ten fixed
+    // entries until a file is loaded.
+    const struct {
+        const char* word;
+        int parameters;
+        const char* firstName;
+    } kinds[] = {{"layer", 18, "frame"}, {"3ds", 10, "rotate.x"}, {"camera", 13, "pos.x"}};
+    for (const auto& k : kinds) {
+        const std::unique_ptr<SceneObject> object = makeObject(k.word);
+        ASSERT_NE(object, nullptr) << k.word;
+        const ParameterTable table = object->parameterTable();
+        ASSERT_EQ(table.entryCount, k.parameters) << k.word;
+        EXPECT_STREQ(table.names[0], k.firstName) << k.word;
+    }
+    for (const char* unknown : {"Layer", "3DS", "camera ", "", "plugin"})
+        EXPECT_EQ(findObjectKind(unknown), nullptr) << unknown;
 }
 
 TEST_F(LayerTest, DefaultsShowThePictureUprightOverTheWholeViewport)
@@ -276,9 +279,9 @@ TEST_F(LayerTest, FrameNumberWrapsAsAnUnsignedNumber)
 
 TEST_F(LayerTest, UndeclaredFrameDrawsTheLayerColourAndNoFramesDrawNothing)
 {
-    CaptureStderr();
+    CollectedDiagnostics diagnostics;
     auto untextured = makeLayer({"nowhere"});
-    EXPECT_EQ(GetCapturedStderr(), "Image 'nowhere' not declared in Resources block\n");
+    EXPECT_EQ(diagnostics.take(), "Image 'nowhere' not declared in Resources block\n");
     render(*untextured, {{Green, 0}});
     EXPECT_TRUE(near(viewPixel(0, 0), {255, 0, 255, 255}));
 

@@ -7,18 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "ObjectTestSupport.h"
 #include "engine/Engine.h"
 #include "loader3ds/ChunkWriter.h"
-#include "ModelObject.h"
-#include "resources/ResourceStore.h"
 #include "resources/TestImages.h"
+#include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 
 using testimages::Picture;
 using testimages::Pixel;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
 
 namespace {
 
@@ -66,12 +64,6 @@ std::string writeModel(const TempDir& dir, const std::vector<Chunk>& chunks)
     dir.write("model.3ds", SceneFile(chunks));
     return dir.path() + "/model.3ds";
 }
-
-class StoreHost : public ObjectHost {
-public:
-    TextureRecord findResource(const std::string& name) override { return store.findResource(name); }
-    ResourceStore store;
-};
 
 uint32_t clockNow = 0;
 uint32_t testTicks()
@@ -173,14 +165,14 @@ TEST(ModelObject, ParameterTableFollowsTheLoadedModel)
         writeModel(dir, {materialChunk("a"), materialChunk("b"), materialChunk("c"),
                          NamedObjectChunk("one", quadMesh(0, 0, 1, 1, 0, "b")), NamedObjectChunk("two", cubeMesh(0, 1))});
     StoreHost host;
-    ModelObject model;
+    const std::unique_ptr<SceneObject> model = makeObject("3ds");
     const char* argv[] = {file.c_str()};
-    CaptureStderr();
-    ASSERT_TRUE(model.init(host, 1, argv));
+    CollectedDiagnostics diagnostics;
+    ASSERT_TRUE(model->init(host, 1, argv));
     const std::string undeclared = "Image '' not declared in Resources block\n";
-    EXPECT_EQ(GetCapturedStderr(), undeclared + undeclared + undeclared);
+    EXPECT_EQ(diagnostics.take(), undeclared + undeclared + undeclared);
 
-    const ParameterTable table = model.parameterTable();
+    const ParameterTable table = model->parameterTable();
     ASSERT_EQ(table.entryCount, 39);
     EXPECT_EQ(table.reserved, 0);
     const struct {
@@ -205,14 +197,14 @@ TEST(ModelObject, ParameterTableFollowsTheLoadedModel)
         EXPECT_STREQ(table.names[e.index], e.name);
         EXPECT_EQ(table.values[e.index], e.value) << e.name;
     }
-    const ParameterTable again = model.parameterTable();
+    const ParameterTable again = model->parameterTable();
     EXPECT_EQ(again.names, table.names);
     EXPECT_EQ(again.values, table.values);
-    EXPECT_EQ(model.namedValues().entryCount, 0);
-    EXPECT_EQ(model.namedValues().names, nullptr);
+    EXPECT_EQ(model->namedValues().entryCount, 0);
+    EXPECT_EQ(model->namedValues().names, nullptr);
 
     for (int index : {-1, 39, 1000, INT_MIN, INT_MAX})
-        model.applyParameter(index, 5.0f);  // outside the table: ignored
+        model->applyParameter(index, 5.0f);  // outside the table: ignored
 }
 
 TEST(ModelObject, TableGrowsPastFiveHundredParameters)
@@ -224,20 +216,20 @@ TEST(ModelObject, TableGrowsPastFiveHundredParameters)
         chunks.push_back(NamedObjectChunk("o" + std::to_string(i), quadMesh(0, 0, 1, 1, 0, "a")));
     const std::string file = writeModel(dir, chunks);
     StoreHost host;
-    ModelObject model;
+    const std::unique_ptr<SceneObject> model = makeObject("3ds");
     const char* argv[] = {file.c_str()};
-    CaptureStderr();
-    ASSERT_TRUE(model.init(host, 1, argv));
-    EXPECT_EQ(GetCapturedStderr(),
+    CollectedDiagnostics diagnostics;
+    ASSERT_TRUE(model->init(host, 1, argv));
+    EXPECT_EQ(diagnostics.take(),
               "Image 'A.PNG' not declared in Resources block\nImage 'B.PNG' not declared in Resources block\n");
-    const ParameterTable table = model.parameterTable();
+    const ParameterTable table = model->parameterTable();
     ASSERT_EQ(table.entryCount, 616);
     EXPECT_STREQ(table.names[609], "meshes.59.scale.z");
     EXPECT_STREQ(table.names[610], "materials.0.sphereMap");
     EXPECT_STREQ(table.names[615], "materials.1.textured");
     EXPECT_EQ(table.values[615], 1.0f);
     for (int index = 0; index < table.entryCount; ++index)
-        model.applyParameter(index, 1.0f);
+        model->applyParameter(index, 1.0f);
 }
 
 TEST(ModelObject, ModelWithoutMeshesOrMaterialsHasTheTenFixedParameters)
@@ -245,13 +237,13 @@ TEST(ModelObject, ModelWithoutMeshesOrMaterialsHasTheTenFixedParameters)
     TempDir dir;
     const std::string file = writeModel(dir, {});
     StoreHost host;
-    ModelObject model;
+    const std::unique_ptr<SceneObject> model = makeObject("3ds");
     const char* argv[] = {file.c_str()};
-    ASSERT_TRUE(model.init(host, 1, argv));
-    const ParameterTable table = model.parameterTable();
+    ASSERT_TRUE(model->init(host, 1, argv));
+    const ParameterTable table = model->parameterTable();
     ASSERT_EQ(table.entryCount, 10);
     EXPECT_STREQ(table.names[9], "scale.z");
-    model.applyParameter(10, 1.0f);
+    model->applyParameter(10, 1.0f);
 }
 
 TEST(ModelObject, DeclarationFailuresSayWhy)
@@ -272,10 +264,43 @@ TEST(ModelObject, DeclarationFailuresSayWhy)
     };
     for (const auto& c : cases) {
         StoreHost host;
-        ModelObject model;
-        CaptureStderr();
-        EXPECT_FALSE(model.init(host, static_cast<int>(c.arguments.size()), c.arguments.data()));
-        EXPECT_EQ(GetCapturedStderr(), c.message);
+        const std::unique_ptr<SceneObject> model = makeObject("3ds");
+        CollectedDiagnostics diagnostics;
+        EXPECT_FALSE(model->init(host, static_cast<int>(c.arguments.size()), c.arguments.data()));
+        EXPECT_EQ(diagnostics.take(), c.message);
+    }
+}
+
+TEST(ModelObject, LoaderRefusalIsNamedBeforeTheUsualLine)
+{
+    // Three corners shared by faces that each have a smoothing value of their
+    // own: every face needs three vertices of its own after smoothing.
+    const auto splitMesh = [](uint16_t faceCount) {
+        std::vector<uint32_t> groups;
+        for (uint32_t face = 1; face <= faceCount; ++face)
+            groups.push_back(face);
+        const std::vector<FixtureFace> faces(faceCount, FixtureFace{0, 1, 2});
+        return Chunk(0x4100)
+            .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))
+            .child(FaceList(faces).child(SmoothingList(groups)));
+    };
+    const struct {
+        uint16_t faces;  // vertices after smoothing: three times as many
+        bool loads;
+    } cases[] = {{21845, true}, {21846, false}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.faces) + " faces");
+        const std::string file = writeModel(dir, {NamedObjectChunk("split", splitMesh(c.faces))});
+        StoreHost host;
+        const std::unique_ptr<SceneObject> model = makeObject("3ds");
+        const char* argv[] = {file.c_str()};
+        CollectedDiagnostics diagnostics;
+        EXPECT_EQ(model->init(host, 1, argv), c.loads);
+        const std::string refusal =
+            file + ": a mesh needs more than 65536 vertices after smoothing\n" + file + " could not be opened\n";
+        EXPECT_EQ(diagnostics.take(), c.loads ? "" : refusal);
+        EXPECT_EQ(model->parameterTable().entryCount, c.loads ? 20 : 10);
     }
 }
 

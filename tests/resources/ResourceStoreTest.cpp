@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/ResourceStore.h"
@@ -11,8 +13,6 @@
 
 using testimages::Picture;
 using testimages::Pixel;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
 
 namespace {
 
@@ -91,10 +91,25 @@ std::string undeclaredLine(const std::string& name)
     return "Image '" + name + "' not declared in Resources block\n";
 }
 
+// The lines a store reports, each ended by a line end.
+class ReportedLines {
+public:
+    ResourceStore::ReportLine sink()
+    {
+        return [this](const std::string& line) { text += line + "\n"; };
+    }
+    // What was reported since the last take.
+    std::string take() { return std::exchange(text, std::string()); }
+
+private:
+    std::string text;
+};
+
 class ResourceStoreTest : public GlTest {
 protected:
     TempDir dir;
-    ResourceStore store;
+    ReportedLines reported;
+    ResourceStore store{reported.sink()};
 
     std::string file(const std::string& name) const { return dir.path() + "/" + name; }
 
@@ -207,13 +222,10 @@ TEST_F(ResourceStoreTest, UnloadableImagesAreReportedAndAddNothing)
     dir.write("garbage.png", "this is not a picture at all");
     dir.write("truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
     for (const std::string& path : {file("missing.png"), file("garbage.png"), file("truncated.png")}) {
-        CaptureStderr();
         EXPECT_FALSE(store.addImage("broken", path, GL_LINEAR, GL_CLAMP));
-        // libpng may add a line of its own before the store's.
-        const std::string errors = GetCapturedStderr();
-        const size_t line = errors.find("Unable to load an image: ");
-        ASSERT_NE(line, std::string::npos) << errors;
-        EXPECT_TRUE(line == 0 || errors[line - 1] == '\n') << errors;
+        const std::string errors = reported.take();
+        EXPECT_EQ(errors.rfind("Unable to load an image: ", 0), 0u) << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
     }
     EXPECT_EQ(store.count(), 0);
 }
@@ -231,11 +243,10 @@ TEST_F(ResourceStoreTest, VeryWidePicturesNeverOverrunTheUpload)
                           {20000, "Unable to load an image: ", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        ResourceStore wideStore;
+        ResourceStore wideStore(reported.sink());
         ASSERT_TRUE(testimages::writePng(file("wide.png"), testimages::solidPicture(c.width, 1, {7, 8, 9, 255})));
-        CaptureStderr();
         EXPECT_EQ(wideStore.addImage("wide", file("wide.png"), GL_LINEAR, GL_CLAMP), c.diagnostic == nullptr);
-        const std::string errors = GetCapturedStderr();
+        const std::string errors = reported.take();
         if (!c.diagnostic) {
             EXPECT_EQ(errors, "");
             EXPECT_EQ(readTexture(wideStore.findResource("wide").texture).at(c.width - 1, 0).b, 9);
@@ -253,9 +264,8 @@ TEST_F(ResourceStoreTest, LookupIsExactAndFindsTheFirstDeclaration)
     EXPECT_EQ(store.findResource("logo").texture, first.texture);
     EXPECT_EQ(store.findResource("logo").textureWidth, 4);
     for (const char* other : {"Logo", "logo ", "log", ""}) {
-        CaptureStderr();
         EXPECT_TRUE(isAllZero(store.findResource(other)));
-        EXPECT_EQ(GetCapturedStderr(), undeclaredLine(other));
+        EXPECT_EQ(reported.take(), undeclaredLine(other));
     }
 }
 
@@ -303,9 +313,8 @@ TEST_F(ResourceStoreTest, DegenerateBufferSizesDoNotBreakTheStore)
     EXPECT_TRUE(store.addBuffer("negative", -5, -7, 4, GL_LINEAR, GL_CLAMP));
     EXPECT_EQ(store.findResource("negative").textureWidth, 1);
     for (const int huge : {100000, INT_MAX}) {
-        CaptureStderr();
         EXPECT_FALSE(store.addBuffer("huge", huge, 600, 4, GL_LINEAR, GL_CLAMP));
-        EXPECT_EQ(GetCapturedStderr().rfind("Texture too large: huge", 0), 0u);
+        EXPECT_EQ(reported.take().rfind("Texture too large: huge", 0), 0u);
     }
     EXPECT_TRUE(isAllZero(store.findResource("huge")));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -313,9 +322,8 @@ TEST_F(ResourceStoreTest, DegenerateBufferSizesDoNotBreakTheStore)
 
 TEST_F(ResourceStoreTest, ReferencesCopyTheRecordFoundAtDeclaration)
 {
-    CaptureStderr();
     EXPECT_TRUE(store.addReference("early", "screen"));
-    EXPECT_EQ(GetCapturedStderr(), undeclaredLine("screen"));
+    EXPECT_EQ(reported.take(), undeclaredLine("screen"));
     ASSERT_TRUE(store.addBuffer("screen", 320, 200, 4, GL_LINEAR, GL_CLAMP));
     EXPECT_TRUE(store.addReference("alias", "screen"));
     EXPECT_TRUE(store.addReference("aliasOfAlias", "alias"));
@@ -328,4 +336,32 @@ TEST_F(ResourceStoreTest, ReferencesCopyTheRecordFoundAtDeclaration)
     }
     EXPECT_TRUE(isAllZero(store.findResource("early")));
     EXPECT_EQ(store.count(), 4);
+}
+
+TEST_F(ResourceStoreTest, DestroyedStoreDeletesTheTexturesItCreated)
+{
+    const TextureRecord kept = loadPng("kept", testimages::solidPicture(2, 2, {5, 5, 5, 255}));
+    ASSERT_TRUE(testimages::writePng(file("small.png"), testimages::solidPicture(3, 3, {1, 2, 3, 255})));
+    ASSERT_TRUE(testimages::writePng(file("wide.png"), testimages::solidPicture(10000, 1, {1, 2, 3, 255})));
+    std::vector<GLuint> created;
+    {
+        ResourceStore doomed(reported.sink());
+        ASSERT_TRUE(doomed.addImage("image", file("small.png"), GL_LINEAR, GL_CLAMP));
+        ASSERT_TRUE(doomed.addBuffer("buffer", 320, 200, 4, GL_LINEAR, GL_CLAMP));
+        ASSERT_TRUE(doomed.addBuffer("grey", 16, 16, 1, GL_NEAREST, GL_REPEAT));
+        EXPECT_FALSE(doomed.addImage("tooWide", file("wide.png"), GL_LINEAR, GL_CLAMP));
+        ASSERT_TRUE(doomed.addReference("bufferAlias", "buffer"));
+        ASSERT_TRUE(doomed.addReference("imageAlias", "image"));
+        ASSERT_TRUE(doomed.addReference("lost", "nowhere"));
+        for (const char* name : {"image", "buffer", "grey"})
+            created.push_back(doomed.findResource(name).texture);
+        for (GLuint texture : created)
+            ASSERT_TRUE(glIsTexture(texture)) << texture;
+        EXPECT_EQ(doomed.findResource("bufferAlias").texture, created[1]);
+        EXPECT_EQ(doomed.findResource("imageAlias").texture, created[0]);
+    }
+    for (GLuint texture : created)
+        EXPECT_FALSE(glIsTexture(texture)) << texture;
+    EXPECT_TRUE(glIsTexture(kept.texture)) << "another store's texture stays";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

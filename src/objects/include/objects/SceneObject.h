@@ -39,5 +39,9 @@ public:
     virtual ParameterTable namedValues() const = 0;
 };
 
-// 1: alpha blending, 2: additive blending, anything else: blending off.
+// The blending a parameter value asks for; any value other than these two
+// turns blending off.
+enum BlendMode : int32_t { AlphaBlending = 1, AdditiveBlending = 2 };
+
+// Sets the blend function for mode and enables blending, or disables it.
 void setBlendMode(int mode);

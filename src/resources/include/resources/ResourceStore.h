@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,9 +8,19 @@
 
 // The show's named textures: images, render buffers and references.
 // Entries are only appended; a name declared twice finds its first entry.
-// Every operation that creates a texture needs a current OpenGL context.
+// Every operation that creates a texture needs a current OpenGL context, and
+// so does destroying the store, which deletes every texture it created.
 class ResourceStore {
 public:
+    // Receives each diagnostic line, without a line end.
+    using ReportLine = std::function<void(const std::string& line)>;
+
+    // An empty report drops the diagnostics.
+    explicit ResourceStore(ReportLine report);
+    ~ResourceStore();
+    ResourceStore(const ResourceStore&) = delete;
+    ResourceStore& operator=(const ResourceStore&) = delete;
+
     // filter (GL_LINEAR, GL_NEAREST) and wrap (GL_CLAMP, GL_REPEAT) apply in
     // both directions. An undecodable file adds nothing; a picture too large
     // for a texture is added with texture name 0. Both return false.
@@ -27,10 +39,13 @@ public:
     int count() const { return static_cast<int>(names.size()); }
 
 private:
+    void reportTooLarge(const std::string& name, int textureWidth, int textureHeight) const;
     void append(const std::string& name, const TextureRecord& record);
 
+    ReportLine reportLine;
     std::vector<std::string> names;
     std::vector<TextureRecord> records;  // parallel to names
+    std::vector<uint32_t> createdTextures;  // not those of references, which share them
 };
 
 // 1 for 0 and 1, else the smallest power of two not below n; at most 2^30.
