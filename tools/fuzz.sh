@@ -7,7 +7,7 @@ sh tools/install-deps.sh
 seconds="${1:-60}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCHMARKS=OFF
+  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON
 cmake --build build-fuzz
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

@@ -10,11 +10,11 @@ mode="${1:-plain}"
 case "$mode" in
   plain)
     dir=build
-    options="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
+    options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON"
     ;;
   sanitize)
     dir=build-asan
-    options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCHMARKS=OFF"
+    options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON"
     export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
     export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
