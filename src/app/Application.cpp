@@ -90,6 +90,15 @@ void Application::setProjection()
     glLoadIdentity();
 }
 
+void Application::overrideTimes(const std::string& start, const std::string& end)
+{
+    uint32_t ms = 0;
+    if (engine->readScriptTime(start, ms))
+        engine->setStartTime(ms);
+    if (engine->readScriptTime(end, ms))
+        engine->setEndTime(ms);
+}
+
 int Application::run()
 {
     startHonouringInterruptsGracefully();

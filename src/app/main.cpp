@@ -1,16 +1,37 @@
 #include <iostream>
 
 #include "app/Application.h"
-#include "app/BuildTime.h"
+#include "app/CommandLine.h"
 #include "app/Interrupts.h"
+#include "app/ShowDirectory.h"
 
-int main()
+namespace {
+
+int play(const CommandLine& commandLine)
+{
+    Application application;
+    if (!application.startUp(commandLine.width, commandLine.height, 0, commandLine.fullscreen))
+        return 1;
+    application.overrideTimes(commandLine.startTime, commandLine.endTime);
+    return application.run();
+}
+
+}  // namespace
+
+// Exit status: 0 after the show, 1 when it cannot start, 2 for a command
+// line that asks for something the player does not do.
+int main(int argc, char** argv)
 {
     installInterruptHandlers();
-    std::cout << "Vorn Engine v.0.3 (beta). Build time " << buildTimestamp() << "." << std::endl;
+    CommandLine commandLine;
+    switch (readCommandLine(argc, argv, commandLine)) {
+    case CommandLineOutcome::Finished: return 0;
+    case CommandLineOutcome::Misuse: return 2;
+    case CommandLineOutcome::Run: break;
+    }
+    std::cout << bannerLine() << std::endl;
     std::cout << std::endl;
-    Application application;
-    if (!application.startUp(0, 0, 0, false))
+    if (!enterShowDirectory(commandLine.showDirectory))
         return 1;
-    return application.run();
+    return play(commandLine);
 }

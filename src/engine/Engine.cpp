@@ -272,9 +272,10 @@ uint32_t Engine::endTime() const
     return endTimeMs;
 }
 
+// The sign of a time does not depend on the tempo.
 bool Engine::isScriptTime(const std::string& text)
 {
-    return isPlainTime(text);
+    return isPlainTime(text) && timeToMs(text, Tempo()) >= 0;
 }
 
 bool Engine::readScriptTime(const std::string& text, uint32_t& ms) const

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-[[noreturn]] void execPlayer(const std::string& dir, const char* binary, char* const* envp)
+[[noreturn]] void execPlayer(const std::string& dir, char* const* argv, char* const* envp)
 {
     const int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -48,13 +49,14 @@ std::string readFile(const std::string& path)
         _exit(127);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    execle(binary, binary, static_cast<char*>(nullptr), envp);
+    execve(argv[0], argv, envp);
     _exit(127);
 }
 
 }  // namespace
 
-PlayerProcess::PlayerProcess(const std::string& workDir, const std::vector<std::string>& environment)
+PlayerProcess::PlayerProcess(const std::string& workDir, const std::vector<std::string>& environment,
+                             const std::vector<std::string>& arguments)
     : dir(workDir)
 {
     const char* binary = std::getenv("VORN_BINARY");
@@ -67,9 +69,21 @@ PlayerProcess::PlayerProcess(const std::string& workDir, const std::vector<std::
     for (std::string& entry : entries)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::vector<std::string> words{binary};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0)
-        execPlayer(dir, binary, envp.data());
+        execPlayer(dir, argv.data(), envp.data());
+}
+
+void PlayerProcess::sendSignal(int signal) const
+{
+    if (pid > 0)
+        kill(pid, signal);
 }
 
 PlayerProcess::~PlayerProcess()
@@ -85,10 +99,12 @@ bool PlayerProcess::running()
     if (pid <= 0)
         return false;
     int raw = 0;
-    const pid_t done = waitpid(pid, &raw, WNOHANG);
+    rusage usage{};
+    const pid_t done = wait4(pid, &raw, WNOHANG, &usage);
     if (done == 0)
         return true;
     status = (done == pid && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+    peakKb = usage.ru_maxrss;
     pid = -1;
     return false;
 }
@@ -108,13 +124,16 @@ std::string PlayerProcess::standardOutput() const { return readFile(dir + "/stdo
 
 std::string PlayerProcess::standardError() const { return readFile(dir + "/stderr.txt"); }
 
-PlayerRun runPlayer(const std::string& workDir, int timeoutMs, const std::vector<std::string>& environment)
+PlayerRun runPlayer(const std::string& workDir, int timeoutMs, const std::vector<std::string>& environment,
+                    const std::vector<std::string>& arguments)
 {
     const auto start = std::chrono::steady_clock::now();
-    PlayerProcess player(workDir, environment);
+    PlayerProcess player(workDir, environment, arguments);
     PlayerRun run;
-    if (player.waitForExit(timeoutMs))
+    if (player.waitForExit(timeoutMs)) {
         run.exitStatus = player.exitStatus();
+        run.peakMemoryKb = player.peakMemoryKb();
+    }
     run.elapsedMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - start)
                                          .count());

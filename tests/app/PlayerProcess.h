@@ -8,8 +8,10 @@
 // directory, with its standard output and error going to files there.
 class PlayerProcess {
 public:
-    // environment: "NAME=value" entries added to (or replacing) this process's.
-    PlayerProcess(const std::string& workDir, const std::vector<std::string>& environment = {});
+    // environment: "NAME=value" entries added to (or replacing) this
+    // process's; arguments: the player's command line after its name.
+    PlayerProcess(const std::string& workDir, const std::vector<std::string>& environment = {},
+                  const std::vector<std::string>& arguments = {});
     ~PlayerProcess();  // kills the child if it still runs
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;
@@ -21,6 +23,9 @@ public:
     // Meaningful once waitForExit returned true: the exit status, or -1 when
     // the child did not exit normally.
     int exitStatus() const { return status; }
+    // Likewise: the child's peak resident memory, in kilobytes.
+    long peakMemoryKb() const { return peakKb; }
+    void sendSignal(int signal) const;
     std::string standardOutput() const;
     std::string standardError() const;
 
@@ -28,6 +33,7 @@ private:
     std::string dir;
     pid_t pid = -1;
     int status = -1;
+    long peakKb = 0;
 };
 
 // Runs the player to its end, killing it after timeoutMs. The result
@@ -37,6 +43,8 @@ struct PlayerRun {
     std::string out;
     std::string err;
     int elapsedMs = 0;
+    long peakMemoryKb = 0;
 };
 PlayerRun runPlayer(const std::string& workDir, int timeoutMs,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {},
+                    const std::vector<std::string>& arguments = {});

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "app/MusicPlayer.h"
 #include "engine/Engine.h"
@@ -20,6 +21,9 @@ public:
     // Non-zero sizes and a true fullscreen override the script's video
     // settings. False after the failure's diagnostic.
     bool startUp(int width, int height, int bitsPerPixel, bool fullscreen);
+    // After startUp: times written as the script writes them replace the
+    // script's start and end; empty ones leave them.
+    void overrideTimes(const std::string& start, const std::string& end);
     // The main loop, until the end time, Escape or the window's close
     // button; returns the exit status.
     int run();

@@ -53,7 +53,7 @@ public:
     uint32_t endTime() const;  // 0: the show does not end by itself
 
     // A time written as the script writes times, "#bar.beat" or "@seconds",
-    // with plain numbers.
+    // with plain numbers, at or after the show's beginning.
     static bool isScriptTime(const std::string& text);
     // Such a time in milliseconds at the tempo of this show's header; false
     // for anything else and for a time before the show's beginning.

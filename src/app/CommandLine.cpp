@@ -1,0 +1,104 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <regex>
+
+#include "app/BuildTime.h"
+#include "base/Diagnostics.h"
+#include "engine/Engine.h"
+
+namespace {
+
+// OpenGL 4.5 lets every implementation draw pictures this wide and high.
+constexpr int largestPictureSide = 16384;
+
+const char* const helpFooter = R"(
+Examples:
+  vorn                      play data/script.txt of the working directory
+  vorn shows/party          play the show in the folder shows/party
+  vorn --size 1920x1080 --fullscreen --start=#12.0 --end=@95 shows/party
+
+Times are written as the script writes them, at the script's tempo:
+#bar.beat (#12.0 is the start of bar 12), or @seconds (@30.25). In a shell,
+write them after "=" or in quotes: a word that begins with # is a comment.
+
+Keys in the window:
+  Escape                    quit (so does the window's close button)
+)";
+
+// Reads "WxH", both sides from 1 to the largest picture OpenGL draws;
+// returns why the text is no such size, or nothing.
+std::string readSize(const std::string& text, int& width, int& height)
+{
+    static const std::regex form("([0-9]{1,6})x([0-9]{1,6})");
+    std::smatch sides;
+    if (!std::regex_match(text, sides, form))
+        return "'" + text + "' is not a size written WIDTHxHEIGHT, such as 1920x1080";
+    width = std::stoi(sides[1]);
+    height = std::stoi(sides[2]);
+    if (width < 1 || height < 1)
+        return "'" + text + "' has a side of 0";
+    if (width > largestPictureSide || height > largestPictureSide)
+        return "'" + text + "' is larger than OpenGL draws (" + std::to_string(largestPictureSide) + " a side)";
+    return "";
+}
+
+std::string checkSize(const std::string& text)
+{
+    int width = 0;
+    int height = 0;
+    return readSize(text, width, height);
+}
+
+std::string checkTime(const std::string& text)
+{
+    if (Engine::isScriptTime(text))
+        return "";
+    return "'" + text + "' is not a time such as #12.0 (bar and beat) or @30.25 (seconds) at or after 0";
+}
+
+}  // namespace
+
+std::string bannerLine()
+{
+    return std::string("Vorn Engine v.0.3 (beta). Build time ") + buildTimestamp() + ".";
+}
+
+CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLine)
+{
+    CLI::App app("Plays a demo show: the script data/script.txt of a show folder, with its pictures, models "
+                 "and music.",
+                 "vorn");
+    app.footer(helpFooter);
+    app.set_version_flag("--version", bannerLine(), "Print the version and build time, then exit");
+    app.add_option("SHOW", commandLine.showDirectory, "Folder that holds data/script.txt (default: the working folder)")
+        ->type_name("");
+    const auto setSize = [&commandLine](const std::string& text) {
+        readSize(text, commandLine.width, commandLine.height);
+    };
+    app.add_option_function<std::string>("--size", setSize, "Window size, such as 1920x1080 (default: 800x600)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(checkSize, ""));
+    app.add_flag("--fullscreen", commandLine.fullscreen, "Fullscreen, whatever the script says");
+    app.add_option("--start", commandLine.startTime, "Start here instead of where the script starts")
+        ->type_name("TIME")
+        ->check(CLI::Validator(checkTime, ""));
+    app.add_option("--end", commandLine.endTime, "End here instead of where the script ends")
+        ->type_name("TIME")
+        ->check(CLI::Validator(checkTime, ""));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help() << std::flush;
+        return CommandLineOutcome::Finished;
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << std::endl;
+        return CommandLineOutcome::Finished;
+    } catch (const CLI::ParseError& error) {
+        report(std::string("vorn: ") + error.what() + " (see vorn --help)");
+        return CommandLineOutcome::Misuse;
+    }
+    return CommandLineOutcome::Run;
+}

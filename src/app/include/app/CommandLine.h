@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+// What the command line asks for. The zero values are plain `vorn`: the show
+// in the working directory, as its script says.
+struct CommandLine {
+    std::string showDirectory;  // holds data/script.txt; empty: the working directory
+    int width = 0;              // 0: the script's window size
+    int height = 0;
+    bool fullscreen = false;    // true: fullscreen whatever the script says
+    std::string startTime;      // written as the script writes times; empty: the script's
+    std::string endTime;
+};
+
+enum class CommandLineOutcome {
+    Run,       // go on with the show
+    Finished,  // --help or --version was printed on standard output
+    Misuse,    // a one-line usage error was reported
+};
+
+CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLine);
+
+// The first line of every run that plays a show, and of --version.
+std::string bannerLine();

@@ -1,0 +1,217 @@
+// The player's command line, through the real binary.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Diagnostics.h"
+#include "PlayerProcess.h"
+#include "SoundCapture.h"
+#include "XWindows.h"
+#include "loader3ds/ChunkWriter.h"
+#include "resources/TestImages.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int timeoutMs = 30000;
+const std::regex bannerLine("Vorn Engine v\\.0\\.3 \\(beta\\)\\. Build time \\w{3} \\w{3} \\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\\.\n");
+
+std::string showScript(const std::string& header, const std::string& resources, const std::string& objects,
+                       const std::string& script)
+{
+    return "Header\n" + header + "End\nResources\n" + resources + "End\nObjects\n" + objects + "End\nScript\n" +
+           script + "End\n";
+}
+
+struct MisuseCase {
+    std::vector<std::string> arguments;
+    const char* named;  // what the one line of the usage error names
+};
+
+TEST(CommandLine, MisuseGetsOneLineNamingTheOptionAndStatusTwo)
+{
+    const MisuseCase cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--size"}, "--size"},
+        {{"--size", "0x0"}, "--size"},
+        {{"--size", "-5x10"}, "--size"},
+        {{"--size=-5x10"}, "--size"},
+        {{"--size", "abc"}, "--size"},
+        {{"--size", "640x"}, "--size"},
+        {{"--size", "20000x20000"}, "--size"},
+        {{"--start", "12"}, "--start"},
+        {{"--start=@-1"}, "--start"},
+        {{"--end", "#x.1"}, "--end"},
+        {{"--end"}, "--end"},
+        {{"first", "second"}, "second"},
+    };
+    TempDir dir;
+    for (const MisuseCase& c : cases) {
+        const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, c.arguments);
+        EXPECT_EQ(run.exitStatus, 2) << c.named << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.named;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex("vorn: [^\n]*\n"))) << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndEndWithStatusZero)
+{
+    TempDir dir;
+    const PlayerRun help = runPlayer(dir.path(), timeoutMs, {}, {"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* text : {"Usage: vorn [OPTIONS] [SHOW]", "--size", "--fullscreen", "--start", "--end",
+                             "--version", "vorn shows/party", "Escape"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
+
+    const PlayerRun version = runPlayer(dir.path(), timeoutMs, {}, {"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(std::regex_match(version.out, bannerLine)) << version.out;
+}
+
+TEST(CommandLine, AShowFolderThatIsNoneGetsOneLineAndStatusOne)
+{
+    TempDir dir;
+    dir.write("empty/notes.txt", "no show here\n");
+    const struct {
+        const char* folder;
+        const char* line;
+    } cases[] = {
+        {"nowhere", "vorn: nowhere: no such show folder\n"},
+        {"empty", "vorn: empty: not a show folder (it holds no data/script.txt)\n"},
+        {"empty/notes.txt", "vorn: empty/notes.txt: no such show folder\n"},
+    };
+    for (const auto& c : cases) {
+        const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, {c.folder});
+        EXPECT_EQ(run.exitStatus, 1) << c.folder;
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_TRUE(std::regex_match(run.out, std::regex("Vorn Engine [^\n]*\n\n"))) << run.out;
+    }
+}
+
+// A show in another folder, with a picture and a model that its script names
+// relative to that folder.
+TEST(CommandLine, PlaysAShowFolderFromAnywhere)
+{
+    TempDir show;
+    TempDir elsewhere;
+    std::filesystem::create_directories(show.path() + "/data");
+    ASSERT_TRUE(testimages::writePng(show.path() + "/data/pic.png", testimages::quadrantPicture(16, 16)));
+    const std::string model = SceneFile({NamedObjectChunk(
+        "tri", Chunk(0x4100).child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})).child(FaceList({{0, 1, 2}})))});
+    show.write("data/tri.3ds", model);
+    show.write("data/script.txt", showScript("", "pic = image data/pic.png\n",
+                                             "bg = layer pic\ncam = camera ()\ntri = 3ds data/tri.3ds\n",
+                                             "@0 enable (bg cam tri)\n@0.5 end\n"));
+    const PlayerRun run = runPlayer(elsewhere.path(), timeoutMs, {}, {show.path()});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(diagnosticLines(run.err, {"Unable to play music: "})) << "only the silent show's line";
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("Vorn Engine [^\n]*\n\n"))) << run.out;
+}
+
+TEST(CommandLine, EndReplacesTheScriptsEnd)
+{
+    TempDir dir;
+    dir.write("data/script.txt", showScript("", "", "", "@60 end\n"));
+    const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, {"--end=@1"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_GE(run.elapsedMs, 1000);
+}
+
+// The music starts where the overridden start lies: the test tone is quiet
+// for 1.5 s, then loud for 1.5 s.
+TEST(CommandLine, StartMovesTheMusic)
+{
+    TempDir dir;
+    ASSERT_TRUE(writeTestTone(dir.path() + "/tone.ogg"));
+    dir.write("data/script.txt", showScript("music = tone.ogg\n", "", "", "@20 end\n"));
+    const std::string captureFile = dir.path() + "/out.raw";
+    const PlayerRun run =
+        runPlayer(dir.path(), timeoutMs,
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captureFile, "SDL_DISKAUDIODELAY=20"},
+                  {"--start=#0.1.5", "--end=@4.5"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err.find("Unable"), std::string::npos) << run.err;
+    const std::vector<Loudness> blocks = blockLoudness(captureFile);
+    EXPECT_LE(countBlocks(blocks, Loudness::Quiet), 2);
+    EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), toneBlocksPerPart, 2);
+}
+
+// Looks at the virtual screen while a show with a red layer runs.
+class WindowedShow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(x.open());
+        std::filesystem::create_directories(dir.path() + "/data");
+        ASSERT_TRUE(testimages::writePng(dir.path() + "/data/red.png",
+                                         testimages::solidPicture(4, 4, {255, 0, 0, 255})));
+    }
+
+    // Plays the show, takes a screenshot a moment after its window appeared,
+    // then quits with Escape.
+    Screenshot shoot(const std::string& script, const std::vector<std::string>& arguments)
+    {
+        dir.write("data/script.txt", showScript("title = cli-window\n", "red = image (data/red.png -nearest)\n",
+                                                "red = layer red\n", script));
+        PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"}, arguments);
+        const Window window = x.waitForWindow("cli-window", timeoutMs);
+        EXPECT_NE(window, 0u) << player.standardError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        Screenshot shot;
+        EXPECT_TRUE(captureScreen(dir.path() + "/shot.ppm", shot));
+        x.sendKey(window, XK_Escape, true);
+        EXPECT_TRUE(player.waitForExit(timeoutMs));
+        EXPECT_EQ(player.exitStatus(), 0) << player.standardError();
+        return shot;
+    }
+
+    static bool isRed(const Screenshot& shot, int x, int y)
+    {
+        const testimages::Pixel p = shot.at(x, y);
+        return p.r > 240 && p.g < 16 && p.b < 16;
+    }
+
+    TempDir dir;
+    XConnection x;
+};
+
+// The layer is on only from 5 s: a show that starts at 6 s shows it at once.
+TEST_F(WindowedShow, StartMovesTheFirstVisibleFrame)
+{
+    const std::string script = "@5 enable red\n";
+    EXPECT_FALSE(isRed(shoot(script, {}), 400, 300));
+    EXPECT_TRUE(isRed(shoot(script, {"--start=@6"}), 400, 300));
+}
+
+TEST_F(WindowedShow, SizeSetsThePictureSize)
+{
+    const Screenshot shot = shoot("@0 enable red\n", {"--size", "640x480"});
+    ASSERT_GE(shot.width, 800);
+    EXPECT_TRUE(isRed(shot, 5, 5));
+    EXPECT_TRUE(isRed(shot, 634, 474));
+    EXPECT_FALSE(isRed(shot, 700, 300));
+    EXPECT_FALSE(isRed(shot, 300, 520));
+}
+
+TEST(CommandLine, FullscreenOpensAFullscreenMode)
+{
+    TempDir dir;
+    dir.write("data/script.txt", showScript("", "", "", "@0.5 end\n"));
+    const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, {"--fullscreen"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err.find("Unable to set"), std::string::npos) << run.err;
+}
+
+}  // namespace
