@@ -83,6 +83,32 @@ std::string scriptOfExample(const GuideExample& example)
     else if (kind == "resources") frame.resources += example.body;
     else if (kind == "objects") frame.objects += example.body;
     else if (kind == "commands") frame.commands = example.body;
-    else return std::string();
+    else if (kind != "vorn") return std::string();
     return framedScript(frame);
+}
+
+std::vector<std::string> argumentsOfExample(const GuideExample& example)
+{
+    std::vector<std::string> words;
+    if (example.kind != "vorn") return words;
+    // Split as a shell would: blanks separate words, single quotes keep blanks and are dropped.
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (char c : example.body.substr(0, example.body.find('\n'))) {
+        if (c == '\'') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    if (!words.empty() && words.front() == "vorn") words.erase(words.begin());
+    return words;
 }

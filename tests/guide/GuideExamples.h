@@ -20,5 +20,10 @@ std::vector<GuideExample> readGuideExamples(const std::string& markdown);
 // The complete script an example stands for: a script as it is, a fragment
 // inside the small show the guide describes (two tracks; pictures logo, sky,
 // hull.png and glass.png, buffer glow; layers logo and bg, camera cam), which ends itself.
-// Empty for a kind that is no example.
+// A "vorn" example is a command line played on that small show. Empty for a
+// kind that is no example.
 std::string scriptOfExample(const GuideExample& example);
+
+// The arguments of a "vorn" example: the words after "vorn" on its line
+// (a word in single quotes keeps its blanks); none for other kinds.
+std::vector<std::string> argumentsOfExample(const GuideExample& example);

@@ -88,7 +88,7 @@ void expectPlaysAsDocumented(const GuideExample& example)
     TempDir dir;
     for (const auto& [path, contents] : exampleFiles()) dir.write(path, contents);
     dir.write("data/script.txt", script);
-    const PlayerRun run = runPlayer(dir.path(), playerTimeoutMs);
+    const PlayerRun run = runPlayer(dir.path(), playerTimeoutMs, {}, argumentsOfExample(example));
     EXPECT_EQ(run.exitStatus, example.expectedStatus) << script;
     EXPECT_EQ(run.err, example.expectedErrors) << script;
 }
@@ -116,9 +116,10 @@ TEST(GuideExampleReader, AttachesExpectationsAndFramesFragments)
 {
     const std::string guide =
         "text\n```script\nHeader\nEnd\n```\n\n```stderr exit=1\nSyntax error\n```\n"
-        "```commands\n#0.0 enable logo\n```\n```shell\nls\n```\n```stderr\nx\n```\n";
+        "```commands\n#0.0 enable logo\n```\n```shell\nls\n```\n```stderr\nx\n```\n"
+        "```vorn\nvorn --size 640x480 --start='#0.1' '--end=@ 1'\n```\n";
     const std::vector<GuideExample> examples = readGuideExamples(guide);
-    ASSERT_EQ(examples.size(), 4u);
+    ASSERT_EQ(examples.size(), 5u);
     EXPECT_EQ(examples[0].kind, "script");
     EXPECT_EQ(examples[0].guideLine, 2);
     EXPECT_EQ(scriptOfExample(examples[0]), "Header\nEnd\n");
@@ -129,6 +130,10 @@ TEST(GuideExampleReader, AttachesExpectationsAndFramesFragments)
     EXPECT_EQ(examples[1].expectedStatus, 0);
     EXPECT_EQ(scriptOfExample(examples[2]), "");
     EXPECT_EQ(examples[3].kind, "invalid");
+    EXPECT_EQ(scriptOfExample(examples[4]).find("Script\n@0.5 end\nEnd\n") != std::string::npos, true);
+    EXPECT_EQ(argumentsOfExample(examples[4]),
+              (std::vector<std::string>{"--size", "640x480", "--start=#0.1", "--end=@ 1"}));
+    EXPECT_TRUE(argumentsOfExample(examples[1]).empty());
 }
 
 }  // namespace
