@@ -1,10 +1,8 @@
 #include "app/Application.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <string>
 
+#include "app/GlSetup.h"
 #include "app/Interrupts.h"
 #include "base/Diagnostics.h"
 
@@ -32,8 +30,7 @@ bool Application::startUp(int width, int height, int bitsPerPixel, bool fullscre
     applyOverrides(width, height, bitsPerPixel, fullscreen);
     if (!openWindow())
         return false;
-    initGLState();
-    setProjection();
+    setUpGlState(video.width, video.height);
     SDL_GL_SwapBuffers();
     return engine->loadBlocks();
 }
@@ -62,32 +59,6 @@ bool Application::openWindow()
     SDL_WM_SetCaption(video.title, nullptr);
     SDL_ShowCursor(SDL_DISABLE);
     return true;
-}
-
-void Application::initGLState()
-{
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Configured once, left disabled: objects that want sphere mapping enable it.
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-}
-
-void Application::setProjection()
-{
-    glViewport(0, 0, video.width, video.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, static_cast<double>(video.width) / video.height, 4.0, 5000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }
 
 void Application::overrideTimes(const std::string& start, const std::string& end)

@@ -31,8 +31,6 @@ public:
 private:
     void applyOverrides(int width, int height, int bitsPerPixel, bool fullscreen);
     bool openWindow();
-    void initGLState();
-    void setProjection();
     bool quitRequested();
 
     SDL_Surface* screen = nullptr;
