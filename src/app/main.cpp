@@ -33,5 +33,8 @@ int main(int argc, char** argv)
     std::cout << std::endl;
     if (!enterShowDirectory(commandLine.showDirectory))
         return 1;
+    switch (commandLine.mode) {
+    case Mode::Play: break;
+    }
     return play(commandLine);
 }

@@ -1,9 +1,15 @@
 #pragma once
 #include <string>
 
+// What the player does with the show.
+enum class Mode {
+    Play,  // the show in a window, as its script says
+};
+
 // What the command line asks for. The zero values are plain `vorn`: the show
 // in the working directory, as its script says.
 struct CommandLine {
+    Mode mode = Mode::Play;
     std::string showDirectory;  // holds data/script.txt; empty: the working directory
     int width = 0;              // 0: the script's window size
     int height = 0;
