@@ -5,15 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "ChunkIds.h"
+
 namespace {
 
-constexpr uint16_t kMainChunk = 0x4D4D;
-constexpr uint16_t kEditorChunk = 0x3D3D;
-constexpr uint16_t kMaterialChunk = 0xAFFF;
-constexpr uint16_t kObjectChunk = 0x4000;
-constexpr uint16_t kMeshChunk = 0x4100;
-constexpr uint16_t kLightChunk = 0x4600;
-constexpr uint16_t kCameraChunk = 0x4700;
 constexpr uint32_t kHeaderSize = 6;
 
 struct CloseFile {

@@ -2,6 +2,8 @@
 
 #include "loader3ds/Loader3ds.h"
 
+#include "ChunkIds.h"
+
 void Loader3ds::ReadMesh(const ChunkSpan& chunk)
 {
     Mesh mesh;
@@ -9,10 +11,10 @@ void Loader3ds::ReadMesh(const ChunkSpan& chunk)
     GotoChunk(chunk);
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case 0x4110: ReadVertexList(mesh); break;
-        case 0x4120: ReadFaceList(child, mesh); break;
-        case 0x4140: ReadTexCoords(mesh); break;
-        case 0x4160: ReadLocalAxes(mesh); break;
+        case kVertexListChunk: ReadVertexList(mesh); break;
+        case kFaceListChunk: ReadFaceList(child, mesh); break;
+        case kTexCoordsChunk: ReadTexCoords(mesh); break;
+        case kLocalAxesChunk: ReadLocalAxes(mesh); break;
         default: break;
         }
         return true;
@@ -57,7 +59,7 @@ void Loader3ds::ReadLocalAxes(Mesh& mesh)
 
 void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
 {
-    if (chunk.id != 0x4120) {
+    if (chunk.id != kFaceListChunk) {
         reportError("Loader3ds::ReadFaceList - internal error: wrong chunk passed as parameter");
         return;
     }
@@ -73,9 +75,9 @@ void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
         mesh.PutFace(i, face);
     }
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
-        if (child.id == 0x4130) {
+        if (child.id == kFaceMaterialChunk) {
             ReadFaceMaterial(mesh);
-        } else if (child.id == 0x4150) {
+        } else if (child.id == kSmoothingChunk) {
             // one value per face; the chunk has no count of its own
             for (uint32_t i = 0; i < mesh.TriangleCount(); ++i)
                 mesh.SetSmoothing(i, ReadInt());
@@ -87,7 +89,7 @@ void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
 // Only the material name is used, not the face numbers after it.
 void Loader3ds::ReadFaceMaterial(Mesh& mesh)
 {
-    char name[20];
+    char name[kMaterialNameCapacity];
     ReadString(name, sizeof name);
     if (const Material* material = MaterialNamed(name))
         mesh.AddMaterialIndex(static_cast<uint32_t>(material->id));
@@ -100,17 +102,17 @@ void Loader3ds::ReadLight(const ChunkSpan& chunk)
     light.position = ReadVec3();
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case 0x0010:
-        case 0x0011:
-        case 0x0012:
-        case 0x0013: light.color = ReadColor(child); break;
-        case 0x4610:
+        case kColorFloatChunk:
+        case kColorBytesChunk:
+        case kColorBytesLinearChunk:
+        case kColorFloatLinearChunk: light.color = ReadColor(child); break;
+        case kSpotlightChunk:
             light.target = ReadVec3();
             light.hotspot = ReadFloat();
             light.falloff = ReadFloat();
             break;
-        case 0x4659: light.innerRange = ReadFloat(); break;
-        case 0x465A: light.outerRange = ReadFloat(); break;
+        case kLightInnerRangeChunk: light.innerRange = ReadFloat(); break;
+        case kLightOuterRangeChunk: light.outerRange = ReadFloat(); break;
         default: break;
         }
         return true;
@@ -130,7 +132,7 @@ void Loader3ds::ReadCamera(const ChunkSpan& chunk)
     if (lens != 0.0f)
         camera.fov = 2400.0f / lens;
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
-        if (child.id == 0x4720) {
+        if (child.id == kCameraRangesChunk) {
             camera.nearRange = ReadFloat();
             camera.farRange = ReadFloat();
         }

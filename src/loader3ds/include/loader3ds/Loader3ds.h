@@ -36,6 +36,8 @@ private:
     struct FreeBuffer {
         void operator()(uint8_t* bytes) const { std::free(bytes); }
     };
+    // A material's name, and a face group's reference to it, keep at most 29 characters.
+    static constexpr int kMaterialNameCapacity = 30;
 
     bool ReadWholeFile(const char* fileName);
 
