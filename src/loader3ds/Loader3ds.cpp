@@ -1,5 +1,9 @@
 #include "loader3ds/Loader3ds.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,23 @@ constexpr uint32_t kHeaderSize = 6;
 struct CloseFile {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// Null when the file cannot be opened or is not a regular file; notRegular
+// tells the second case. The open does not wait, as it would on a FIFO
+// without a writer; reads of a regular file are not affected by that.
+std::FILE* OpenRegularFile(const char* fileName, bool& notRegular)
+{
+    notRegular = false;
+    const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    notRegular = fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
+    std::FILE* file = notRegular ? nullptr : fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
+}
 
 }  // namespace
 
@@ -41,8 +62,11 @@ bool Loader3ds::LoadFile(const char* fileName)
 
 bool Loader3ds::ReadWholeFile(const char* fileName)
 {
-    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(fileName, "rb"));
+    bool notRegular = false;
+    const std::unique_ptr<std::FILE, CloseFile> file(OpenRegularFile(fileName, notRegular));
     if (!file) {
+        if (notRegular)
+            refusalReason = "not a regular file";
         reportError("Loader3ds::LoadFile - cannot open file");
         return false;
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ChunkWriter.h"
 #include "LoaderFixture.h"
@@ -63,6 +64,26 @@ TEST_F(LoaderTest, MissingFileFailsAndKeepsWhatWasLoaded)
     EXPECT_FALSE(loader.LoadFile((dir.path() + "/absent.3ds").c_str()));
     EXPECT_TRUE(HasMessage("Loader3ds::LoadFile - cannot open file"));
     EXPECT_EQ(loader.MeshCount(), 1u);
+}
+
+// Opened for blocking reads, the FIFO without a writer would hold this test
+// until it times out.
+TEST_F(LoaderTest, PathsThatAreNotRegularFilesAreRefusedWithoutWaiting)
+{
+    const std::string fifo = dir.path() + "/pipe.3ds";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("tri", TriangleMesh())})));
+    for (const std::string& path : {dir.path(), fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        loader.messages.clear();
+        EXPECT_FALSE(loader.LoadFile(path.c_str()));
+        EXPECT_EQ(loader.messages, std::vector<std::string>{"Loader3ds::LoadFile - cannot open file"});
+        EXPECT_EQ(loader.RefusalReason(), "not a regular file");
+        EXPECT_EQ(loader.MeshCount(), 1u);
+    }
+    // A missing file has no reason of the loader's own.
+    EXPECT_FALSE(loader.LoadFile((dir.path() + "/absent.3ds").c_str()));
+    EXPECT_EQ(loader.RefusalReason(), "");
 }
 
 TEST_F(LoaderTest, EditorChunkOfUninterpretedChunksLoadsEmpty)

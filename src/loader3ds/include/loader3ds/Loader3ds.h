@@ -18,8 +18,8 @@ public:
     bool LoadFile(const char* fileName) override;
 
     // Why the last LoadFile refused a file for a reason of this loader's own,
-    // beyond what the file format says (a mesh that needs more vertices
-    // than 16-bit corners can name); empty otherwise.
+    // beyond what the file format says (a path that is not a regular file, a
+    // mesh that needs more vertices than 16-bit corners can name); empty otherwise.
     const std::string& RefusalReason() const { return refusalReason; }
 
 protected:
