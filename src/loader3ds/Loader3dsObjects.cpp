@@ -1,8 +1,18 @@
+#include <algorithm>
 #include <utility>
 
 #include "loader3ds/Loader3ds.h"
 
 #include "ChunkIds.h"
+
+namespace {
+
+// Bytes of one element in the file
+constexpr uint32_t kVertexBytes = 12;
+constexpr uint32_t kTexCoordBytes = 8;
+constexpr uint32_t kFaceBytes = 8;
+
+}  // namespace
 
 void Loader3ds::ReadMesh(const ChunkSpan& chunk)
 {
@@ -11,9 +21,9 @@ void Loader3ds::ReadMesh(const ChunkSpan& chunk)
     GotoChunk(chunk);
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case kVertexListChunk: ReadVertexList(mesh); break;
+        case kVertexListChunk: ReadVertexList(child, mesh); break;
         case kFaceListChunk: ReadFaceList(child, mesh); break;
-        case kTexCoordsChunk: ReadTexCoords(mesh); break;
+        case kTexCoordsChunk: ReadTexCoords(child, mesh); break;
         case kLocalAxesChunk: ReadLocalAxes(mesh); break;
         default: break;
         }
@@ -22,9 +32,19 @@ void Loader3ds::ReadMesh(const ChunkSpan& chunk)
     meshes.push_back(std::move(mesh));
 }
 
-void Loader3ds::ReadVertexList(Mesh& mesh)
+// Of the count a chunk gives, the elements that its declared length holds from
+// the position on, so that a file cannot claim arrays that its bytes do not
+// fill. A chunk that holds its count but runs past the end of the file keeps
+// it: the elements beyond the end read as zeros.
+uint32_t Loader3ds::CountThatFits(const ChunkSpan& chunk, uint32_t count, uint32_t elementBytes) const
 {
-    const uint32_t count = ReadWord();
+    const uint32_t room = chunk.end > position ? chunk.end - position : 0;
+    return std::min(count, room / elementBytes);
+}
+
+void Loader3ds::ReadVertexList(const ChunkSpan& chunk, Mesh& mesh)
+{
+    const uint32_t count = CountThatFits(chunk, ReadWord(), kVertexBytes);
     mesh.SetVertexCount(count);
     for (uint32_t i = 0; i < count; ++i) {
         const Vec3 p = ReadVec3();
@@ -34,11 +54,13 @@ void Loader3ds::ReadVertexList(Mesh& mesh)
 
 // Sizes the vertex arrays only when no vertex list came first; coordinates
 // beyond the vertex count are read and dropped.
-void Loader3ds::ReadTexCoords(Mesh& mesh)
+void Loader3ds::ReadTexCoords(const ChunkSpan& chunk, Mesh& mesh)
 {
-    const uint32_t count = ReadWord();
-    if (mesh.VertexCount() == 0)
+    uint32_t count = ReadWord();
+    if (mesh.VertexCount() == 0) {
+        count = CountThatFits(chunk, count, kTexCoordBytes);
         mesh.SetVertexCount(count);
+    }
     for (uint32_t i = 0; i < count; ++i) {
         Vec2 t;
         t.u = ReadFloat();
@@ -64,7 +86,7 @@ void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
         return;
     }
     GotoChunk(chunk);
-    const uint32_t count = ReadWord();
+    const uint32_t count = CountThatFits(chunk, ReadWord(), kFaceBytes);
     mesh.SetFaceCount(count);
     for (uint32_t i = 0; i < count; ++i) {
         MeshFace face;

@@ -136,6 +136,21 @@ TEST_F(LoaderTest, FileCutInsideVertexListLoadsWithZeros)
     EXPECT_EQ(mesh.TriangleCount(), 0u);
 }
 
+// The first child of an object is read no further than the object reaches,
+// even when it claims to hold the chunks that follow the object.
+TEST_F(LoaderTest, ObjectsAreReadFromTheirOwnBytesOnly)
+{
+    const Chunk following = VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const Chunk first = VertexList({{1, 2, 3}});
+    const std::string mesh = Chunk(0x4100).child(first).bytesWithLength(
+        static_cast<uint32_t>(6 + first.bytes().size() + following.bytes().size()));
+    ASSERT_TRUE(Load(SceneFile({Chunk(0x4000).text("a").raw(mesh), following, NamedObjectChunk("b", TriangleMesh())})));
+    ASSERT_EQ(loader.MeshCount(), 2u);
+    ASSERT_EQ(loader.MeshAt(0).VertexCount(), 1u);
+    EXPECT_EQ(loader.MeshAt(0).Vertices()[0].z, 3.0f);
+    EXPECT_EQ(loader.MeshAt(1).Name(), "b");
+}
+
 TEST_F(LoaderTest, ValueEndingAtLastByteIsReadAndOneReachingPastIsZero)
 {
     const std::string file = SceneFile({NamedObjectChunk("c", Chunk(0x4700).reals({1, 2, 3, 4, 5, 6, 0.5f, 50}))});

@@ -60,16 +60,22 @@ private:
     // child, or when handle returns false.
     void WalkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle);
 
+    // Hands each chunk of that id among the children of parent to visit, then skips past it.
+    void ForEachChunk(const ChunkSpan& parent, uint16_t id, const std::function<void(const ChunkSpan&)>& visit);
+
     bool Read3DS();
+    void ReadMaterials(const ChunkSpan& editor);
     void ReadObjects(const ChunkSpan& editor);
+    void ForEachObject(const ChunkSpan& editor, const std::function<void(const ChunkSpan&)>& visit);
     void ReadMaterial(const ChunkSpan& chunk);
     void ReadMap(const ChunkSpan& chunk, TextureMap& map);
     bool ReadReflectionMap(TextureMap& map);
     ColorRGB ReadColor(const ChunkSpan& chunk);
     float ReadPercentage(const ChunkSpan& chunk);
     void ReadMesh(const ChunkSpan& chunk);
-    void ReadVertexList(Mesh& mesh);
-    void ReadTexCoords(Mesh& mesh);
+    uint32_t CountThatFits(const ChunkSpan& chunk, uint32_t count, uint32_t elementBytes) const;
+    void ReadVertexList(const ChunkSpan& chunk, Mesh& mesh);
+    void ReadTexCoords(const ChunkSpan& chunk, Mesh& mesh);
     void ReadLocalAxes(Mesh& mesh);
     void ReadFaceList(const ChunkSpan& chunk, Mesh& mesh);
     void ReadFaceMaterial(Mesh& mesh);
