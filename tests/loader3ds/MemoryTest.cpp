@@ -5,14 +5,15 @@
 
 #include <fstream>
 
-#include "ChunkWriter.h"
 #include "LoaderFixture.h"
+#include "MemoryFixtures.h"
 
 namespace {
 
-// A small file must not make the loader take much memory. Well-formed, each
-// fixture below loads in a few kilobytes; the limit leaves room for the
-// sanitizer build, whose allocator and shadow memory inflate what is resident.
+// Each fixture is a file of 9 to 42 KB claiming far more than it holds (1.5 GB
+// and 200 MB of arrays); read only as far as its bytes go, it loads in under a
+// megabyte. The limit leaves room for the sanitizer build, whose allocator and
+// shadow memory inflate what is resident.
 constexpr long kLoadLimitKb = 64 * 1024;
 
 long PeakResidentKb()
@@ -51,39 +52,6 @@ long LoadPeakGrowthKb(const std::string& path)
     return growth;
 }
 
-// 300 meshes whose vertex and face lists each claim 65,535 elements in a
-// chunk that holds only the count: about 10 KB.
-std::string MeshesOfEmptyClaims()
-{
-    std::vector<Chunk> objects;
-    for (int i = 0; i < 300; ++i) {
-        const Chunk mesh = Chunk(0x4100).child(Chunk(0x4110).word(65535)).child(Chunk(0x4120).word(65535));
-        objects.push_back(NamedObjectChunk("m", mesh));
-    }
-    return SceneFile(objects);
-}
-
-// 2,000 objects of 21 bytes, each holding only the headers of a mesh and a
-// vertex list that claim the rest of the file: every object's vertices would
-// be read from the bytes of all the objects after it.
-std::string MeshesReachingPastTheirObjects()
-{
-    constexpr uint32_t kObjects = 2000;
-    constexpr uint32_t kObjectBytes = 21;
-    const uint32_t fileBytes = static_cast<uint32_t>(SceneFile({}).size()) + kObjects * kObjectBytes;
-    Chunk editor(0x3D3D);
-    editor.child(Chunk(0x3D3E).dword(3));
-    for (uint32_t i = 0; i < kObjects; ++i) {
-        const uint32_t vertexData = fileBytes - (kObjects - i) * kObjectBytes + kObjectBytes;
-        const uint32_t vertexCount = (fileBytes - vertexData) / 12;
-        const uint32_t vertexListBytes = 8 + 12 * vertexCount;
-        const std::string vertexList = Chunk(0x4110).word(static_cast<uint16_t>(vertexCount)).bytesWithLength(vertexListBytes);
-        const std::string mesh = Chunk(0x4100).raw(vertexList).bytesWithLength(6 + vertexListBytes);
-        editor.child(Chunk(0x4000).text("").raw(mesh));
-    }
-    return Chunk(0x4D4D).child(Chunk(0x0002).dword(3)).child(editor).bytes();
-}
-
 }  // namespace
 
 TEST_F(LoaderTest, SmallFilesLoadInLittleMemory)
@@ -94,8 +62,8 @@ TEST_F(LoaderTest, SmallFilesLoadInLittleMemory)
         uint32_t meshes;
     };
     const Case cases[] = {
-        {"counts beyond their chunks", MeshesOfEmptyClaims(), 300},
-        {"meshes reaching past their objects", MeshesReachingPastTheirObjects(), 2000},
+        {"counts beyond their chunks", MeshesOfEmptyClaims(300), 300},
+        {"meshes reaching past their objects", MeshesReachingPastTheirObjects(2000), 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,6 +17,19 @@ public:
 
     bool LoadFile(const char* fileName) override;
 
+    // A file of S bytes never makes LoadFile hold more than
+    // kHeldBytesPerFileByte x S + kHeldBytesFixed bytes at once, the loaded
+    // lists included. No count takes more elements than its chunk holds, and
+    // no two records or arrays are read from the same chunk, so a byte of the
+    // file pays for its copy in the buffer (1 byte) and for at most 60 more:
+    // a material (360 bytes) from a 6-byte chunk, or the arrays of a mesh (at
+    // most 30 bytes a byte: a face of 8 bytes makes 18 bytes of face and
+    // triangle, up to three 60-byte vertex copies and the split's working
+    // lists). The fixed part pays for the one chunk a cut-off file can leave
+    // short (65,535 vertices of 60 bytes) and for the file stream.
+    static constexpr size_t kHeldBytesPerFileByte = 64;
+    static constexpr size_t kHeldBytesFixed = size_t{8} << 20;
+
     // Why the last LoadFile refused a file for a reason of this loader's own,
     // beyond what the file format says (a path that is not a regular file, a
     // mesh that needs more vertices than 16-bit corners can name); empty otherwise.
