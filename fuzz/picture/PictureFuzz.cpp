@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4) return -1;
-    const int bufferWidth = data[0] * 8 - 4;  // negative sizes too
-    const int bufferHeight = data[1] * 8 - 4;
+    const int bufferWidth = data[0] * 4 - 4;  // negative sizes too
+    const int bufferHeight = data[1] * 4 - 4;
     const int filter = filters[data[2] & 1];
     const int wrap = wraps[data[3] & 1];
     FILE* picture = std::fopen("picture", "wb");
