@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DriverPins.h"
 #include "app/GlSetup.h"
 #include "app/Interrupts.h"
 #include "base/Diagnostics.h"
@@ -12,8 +13,10 @@ Application::~Application()
 {
     engine.reset();
     music.release();
-    if (sdlStarted)
+    if (sdlStarted) {
+        keepGraphicsDriversLoaded();
         SDL_Quit();
+    }
 }
 
 bool Application::startUp(int width, int height, int bitsPerPixel, bool fullscreen)

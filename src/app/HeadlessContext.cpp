@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "DriverPins.h"
 #include "base/Diagnostics.h"
 
 namespace {
@@ -71,8 +72,10 @@ HeadlessContext::~HeadlessContext()
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, context);
     }
-    if (display)
+    if (display) {
+        keepGraphicsDriversLoaded();
         eglTerminate(display);
+    }
 }
 
 bool HeadlessContext::open(int width, int height)
