@@ -131,18 +131,19 @@ std::vector<std::string> VideoEncoder::arguments(const CaptureClock& clock) cons
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::vector<std::string> words = {encoderProgram, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                      "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate",
+                                      "-f", "rawvideo", "-pix_fmt", "rgb0", "-s", size, "-framerate",
                                       std::to_string(clock.fps), "-i", "pipe:0"};
     if (!music.empty()) {
         // The music starts where the capture starts and lasts no longer than the frames.
         const uint64_t lengthMs = (clock.frameCount() * 1000 + static_cast<uint64_t>(clock.fps) - 1) /
                                   static_cast<uint64_t>(clock.fps);
-        words.insert(words.end(), {"-ss", seconds(clock.startMs), "-t", seconds(lengthMs), "-i", music, "-map",
+        words.insert(words.end(), {"-ss", seconds(clock.startMs), "-t", seconds(lengthMs), "-i", "file:" + music, "-map",
                                    "0:v", "-map", "1:a"});
     }
     const std::vector<std::string> codecs = codecArguments(target.container, !music.empty());
     words.insert(words.end(), codecs.begin(), codecs.end());
-    words.insert(words.end(), {"-f", target.container, partialFile});
+    // "file:" keeps ffmpeg from reading a colon in a name as a protocol.
+    words.insert(words.end(), {"-f", target.container, "file:" + partialFile});
     return words;
 }
 
