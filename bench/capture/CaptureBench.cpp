@@ -17,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/GlSetup.h"
 #include "app/HeadlessContext.h"
+#include "app/Interrupts.h"
 #include "app/TimeOverrides.h"
 #include "engine/Engine.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
 {
     const std::string end = argc > 1 ? argv[1] : "";
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
+    installInterruptHandlers();
     if (chdir(VORN_SOURCE_DIR) != 0) {
         std::perror(VORN_SOURCE_DIR);
         return 1;
@@ -93,12 +95,15 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         Run render;
         Run captured;
-        if (!renderOnly(end, render) || !capture(end, captured))
+        if (!renderOnly(end, render))
             return 1;
         const double renderRate = render.frames / render.seconds;
-        const double captureRate = render.frames / captured.seconds;
         std::printf("render only: %llu frames in %.1f s, %.1f frames/s\n",
                     static_cast<unsigned long long>(render.frames), render.seconds, renderRate);
+        std::fflush(stdout);
+        if (!capture(end, captured))
+            return 1;
+        const double captureRate = render.frames / captured.seconds;
         std::printf("capture to MP4: %.1f s, %.1f frames/s (%.2f x render only); %.1f s of show captured in %.1f s "
                     "(%.2f x its length)\n",
                     captured.seconds, captureRate, captureRate / renderRate, render.showSeconds, captured.seconds,

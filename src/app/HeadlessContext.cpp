@@ -67,8 +67,10 @@ HeadlessContext::~HeadlessContext()
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, context);
     }
-    if (display)
-        eglTerminate(display);
+    // The display is not terminated: it is one per process, and the next
+    // open finds it initialised. Terminating it unloads Mesa's driver, and
+    // the leak checker can then no longer tell the driver's own leaks (which
+    // tools/lsan.supp names) from the player's.
 }
 
 bool HeadlessContext::open(int width, int height)

@@ -8,7 +8,7 @@
 class HeadlessContext {
 public:
     HeadlessContext() = default;
-    ~HeadlessContext();  // releases the framebuffer, the context and the display
+    ~HeadlessContext();  // releases the framebuffer and the context
     HeadlessContext(const HeadlessContext&) = delete;
     HeadlessContext& operator=(const HeadlessContext&) = delete;
 
