@@ -97,8 +97,12 @@ std::vector<uint8_t> framePixels(const std::string& file)
         for (int y = 0; y < height; ++y) {
             const auto* row = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
             for (int x = 0; x < width; ++x) {
+                const uint8_t* bytes = row + x * 3;
+                const Uint32 value = SDL_BYTEORDER == SDL_LIL_ENDIAN
+                                         ? bytes[0] | bytes[1] << 8 | bytes[2] << 16
+                                         : bytes[0] << 16 | bytes[1] << 8 | bytes[2];
                 Uint8 r, g, b;
-                SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + x * 3) & 0xFFFFFF, picture->format, &r, &g, &b);
+                SDL_GetRGB(value, picture->format, &r, &g, &b);
                 pixels.insert(pixels.end(), {r, g, b});
             }
         }
