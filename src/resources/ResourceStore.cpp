@@ -2,11 +2,12 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
+
+#include "PictureFile.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ ResourceStore::~ResourceStore()
 
 bool ResourceStore::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
-    const Surface picture(IMG_Load(file.c_str()));
+    const Surface picture(decodePicture(file));
     if (!picture) {
         reportLine(std::string("Unable to load an image: ") + SDL_GetError());
         return false;
