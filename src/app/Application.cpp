@@ -5,6 +5,7 @@
 #include "DriverPins.h"
 #include "app/GlSetup.h"
 #include "app/Interrupts.h"
+#include "app/TimeOverrides.h"
 #include "base/Diagnostics.h"
 
 Application::Application() : engine(new Engine) {}
@@ -66,11 +67,7 @@ bool Application::openWindow()
 
 void Application::overrideTimes(const std::string& start, const std::string& end)
 {
-    uint32_t ms = 0;
-    if (engine->readScriptTime(start, ms))
-        engine->setStartTime(ms);
-    if (engine->readScriptTime(end, ms))
-        engine->setEndTime(ms);
+    overrideShowTimes(*engine, start, end);
 }
 
 int Application::run()

@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <regex>
 
 #include "app/BuildTime.h"
+#include "app/CaptureTarget.h"
 #include "base/Diagnostics.h"
 #include "engine/Engine.h"
 
@@ -19,6 +21,10 @@ Examples:
   vorn                      play data/script.txt of the working directory
   vorn shows/party          play the show in the folder shows/party
   vorn --size 1920x1080 --fullscreen --start=#12.0 --end=@95 shows/party
+  vorn --capture party.mp4 shows/party
+                            the show as a video with its music, made without a window
+  vorn --capture frames/%05d.png --fps 30 --size 1280x720 --end=#8.0 shows/party
+                            its first 8 bars as PNG pictures, 30 a second
 
 Times are written as the script writes them, at the script's tempo:
 #bar.beat (#12.0 is the start of bar 12), or @seconds (@30.25). In a shell,
@@ -26,6 +32,9 @@ write them after "=" or in quotes: a word that begins with # is a comment.
 
 Keys in the window:
   Escape                    quit (so does the window's close button)
+
+While capturing:
+  Ctrl-C                    stop, and remove what the capture wrote
 )";
 
 // Reads "WxH", both sides from 1 to the largest picture OpenGL draws;
@@ -59,6 +68,49 @@ std::string checkTime(const std::string& text)
     return "'" + text + "' is not a time such as #12.0 (bar and beat) or @30.25 (seconds) at or after 0";
 }
 
+std::string checkCaptureOutput(const std::string& text)
+{
+    CaptureTarget target;
+    std::string why;
+    readCaptureTarget(text, target, why);
+    return why;
+}
+
+std::string checkFps(const std::string& text)
+{
+    static const std::regex form("[0-9]{1,3}");
+    if (std::regex_match(text, form) && std::stoi(text) >= 1 && std::stoi(text) <= 240)
+        return "";
+    return "'" + text + "' is not a whole number of frames per second from 1 to 240";
+}
+
+// Capture mode: OUT, and the frame rate and --overwrite, which mean nothing
+// without it.
+void addCaptureOptions(CLI::App& app, CommandLine& commandLine)
+{
+    app.add_option("--capture", commandLine.captureOutput,
+                   "Render without a window into a video (.mp4 .mkv .webm) or PNG frames (a folder, or a "
+                   "pattern such as frames/%05d.png)")
+        ->type_name("OUT")
+        ->check(CLI::Validator(checkCaptureOutput, ""));
+    app.add_option("--fps", commandLine.captureFps, "Frames per second of a capture, 1 to 240 (default: 60)")
+        ->type_name("N")
+        ->check(CLI::Validator(checkFps, ""));
+    app.add_flag("--overwrite", commandLine.overwrite, "Let a capture replace an existing OUT");
+}
+
+// What the capture options need and exclude; the misuse's text, or nothing.
+std::string checkCaptureCombination(const CLI::App& app)
+{
+    const bool capturing = app.count("--capture") > 0;
+    for (const char* option : {"--fps", "--overwrite"})
+        if (!capturing && app.count(option) > 0)
+            return std::string(option) + " is for a capture: give --capture OUT";
+    if (capturing && app.count("--fullscreen") > 0)
+        return "--fullscreen is for the window: a capture has none";
+    return "";
+}
+
 }  // namespace
 
 std::string bannerLine()
@@ -88,6 +140,7 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
     app.add_option("--end", commandLine.endTime, "End here instead of where the script ends")
         ->type_name("TIME")
         ->check(CLI::Validator(checkTime, ""));
+    addCaptureOptions(app, commandLine);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -99,6 +152,16 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
     } catch (const CLI::ParseError& error) {
         report(std::string("vorn: ") + error.what() + " (see vorn --help)");
         return CommandLineOutcome::Misuse;
+    }
+    const std::string misuse = checkCaptureCombination(app);
+    if (!misuse.empty()) {
+        report("vorn: " + misuse + " (see vorn --help)");
+        return CommandLineOutcome::Misuse;
+    }
+    if (!commandLine.captureOutput.empty()) {
+        commandLine.mode = Mode::Capture;
+        std::error_code error;
+        commandLine.capturePath = std::filesystem::absolute(commandLine.captureOutput, error).string();
     }
     return CommandLineOutcome::Run;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DriverPins.h"
+#include "GlFunctions.h"
 #include "base/Diagnostics.h"
 
 namespace {
@@ -27,20 +28,15 @@ struct FramebufferFunctions {
 
     bool load()
     {
-        return find(genFramebuffers, "glGenFramebuffers") && find(deleteFramebuffers, "glDeleteFramebuffers") &&
-               find(bindFramebuffer, "glBindFramebuffer") && find(genRenderbuffers, "glGenRenderbuffers") &&
-               find(deleteRenderbuffers, "glDeleteRenderbuffers") && find(bindRenderbuffer, "glBindRenderbuffer") &&
-               find(renderbufferStorage, "glRenderbufferStorage") &&
-               find(framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-               find(checkFramebufferStatus, "glCheckFramebufferStatus");
-    }
-
-private:
-    template <typename Function>
-    static bool find(Function& function, const char* name)
-    {
-        function = reinterpret_cast<Function>(eglGetProcAddress(name));
-        return function != nullptr;
+        return findGlFunction(genFramebuffers, "glGenFramebuffers") &&
+               findGlFunction(deleteFramebuffers, "glDeleteFramebuffers") &&
+               findGlFunction(bindFramebuffer, "glBindFramebuffer") &&
+               findGlFunction(genRenderbuffers, "glGenRenderbuffers") &&
+               findGlFunction(deleteRenderbuffers, "glDeleteRenderbuffers") &&
+               findGlFunction(bindRenderbuffer, "glBindRenderbuffer") &&
+               findGlFunction(renderbufferStorage, "glRenderbufferStorage") &&
+               findGlFunction(framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+               findGlFunction(checkFramebufferStatus, "glCheckFramebufferStatus");
     }
 };
 

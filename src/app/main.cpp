@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "app/Interrupts.h"
 #include "app/ShowDirectory.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         return 1;
     switch (commandLine.mode) {
     case Mode::Play: break;
+    case Mode::Capture: return captureShow(commandLine);
     }
     return play(commandLine);
 }

@@ -3,7 +3,8 @@
 
 // What the player does with the show.
 enum class Mode {
-    Play,  // the show in a window, as its script says
+    Play,     // the show in a window, as its script says
+    Capture,  // every frame rendered off screen into a video or PNG files
 };
 
 // What the command line asks for. The zero values are plain `vorn`: the show
@@ -16,6 +17,12 @@ struct CommandLine {
     bool fullscreen = false;    // true: fullscreen whatever the script says
     std::string startTime;      // written as the script writes times; empty: the script's
     std::string endTime;
+
+    // Capture: `vorn --capture OUT` (see app/Capture.h).
+    std::string captureOutput;  // OUT as written
+    std::string capturePath;    // OUT made absolute: the show folder becomes the working folder
+    int captureFps = 60;
+    bool overwrite = false;     // an existing OUT is replaced
 };
 
 enum class CommandLineOutcome {

@@ -1,0 +1,177 @@
+#include "app/Capture.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "CaptureProgress.h"
+#include "FrameReadback.h"
+#include "FrameWriter.h"
+#include "PngFrames.h"
+#include "VideoEncoder.h"
+#include "app/CaptureTarget.h"
+#include "app/GlSetup.h"
+#include "app/HeadlessContext.h"
+#include "app/Interrupts.h"
+#include "app/TimeOverrides.h"
+#include "base/Diagnostics.h"
+#include "engine/Engine.h"
+
+namespace {
+
+enum class Outcome { Complete, Interrupted, WriterFailed };
+
+std::unique_ptr<FrameSink> makeSink(const CaptureTarget& target, int width, int height, const std::string& music,
+                                    bool overwrite)
+{
+    if (target.kind == CaptureTarget::Kind::Video)
+        return std::make_unique<VideoEncoder>(target, width, height, music, overwrite);
+    return std::make_unique<PngFrames>(target, width, height, overwrite);
+}
+
+// A time as the script writes it in seconds: "@12.5".
+std::string scriptSeconds(uint32_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "@%.3f", ms / 1000.0);
+    std::string seconds = text;
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if (seconds.back() == '.')
+        seconds.pop_back();
+    return seconds;
+}
+
+bool hasFrames(const CaptureClock& clock)
+{
+    if (clock.endMs == 0) {
+        report("vorn: cannot capture a show without an end: give --end, or an end command in the script");
+        return false;
+    }
+    if (clock.frameCount() == 0) {
+        report("vorn: nothing to capture: the show's end (" + scriptSeconds(clock.endMs) +
+               ") is not after its start (" + scriptSeconds(clock.startMs) + ")");
+        return false;
+    }
+    return true;
+}
+
+// Moves the oldest frame read back to the writer.
+bool deliver(FrameReadback& readback, FrameWriter& writer)
+{
+    uint8_t* frame = writer.acquire();
+    if (!frame)
+        return false;
+    readback.collect(frame);
+    writer.submit(frame);
+    return true;
+}
+
+// Every frame of the clock: drawn at its time, as the player draws it, then
+// read back one frame late while the writer encodes the frame before.
+Outcome drawFrames(Engine& engine, const CaptureClock& clock, int width, int height, FrameWriter& writer,
+                   CaptureProgress& progress)
+{
+    FrameReadback readback(width, height);
+    if (!readback.open())
+        return Outcome::WriterFailed;
+    const uint64_t frames = clock.frameCount();
+    uint32_t previous = 0;
+    for (uint64_t frame = 0; frame < frames; ++frame) {
+        if (interruptRequested())
+            return Outcome::Interrupted;
+        // As in the player, the first frame's elapsed time is its timeline time.
+        const uint32_t t = clock.frameTime(frame);
+        engine.drawFrame(t, t - previous, width, height);
+        previous = t;
+        readback.begin();
+        if (readback.pending() == 2 && !deliver(readback, writer))
+            return Outcome::WriterFailed;
+        progress.framesDone(frame + 1);
+    }
+    while (readback.pending() > 0)
+        if (!deliver(readback, writer))
+            return Outcome::WriterFailed;
+    return Outcome::Complete;
+}
+
+std::string megabytes(uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+std::string summary(const CaptureClock& clock, double seconds, const std::string& out, uint64_t bytes)
+{
+    const uint64_t frames = clock.frameCount();
+    char text[160];
+    std::snprintf(text, sizeof text, "(%.3f s of the show at %d frames/s) in %.1f s, %.1f frames/s; ",
+                  static_cast<double>(frames) / clock.fps, clock.fps, seconds,
+                  seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+    return "vorn: captured " + std::to_string(frames) + " frames " + text + out + ": " + megabytes(bytes);
+}
+
+// From here on Ctrl-C stops the capture, which then removes what it wrote.
+int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width, int height,
+           const std::string& out)
+{
+    startHonouringInterruptsGracefully();
+    // A failed encoder or a full file system shows up as a failed write.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    if (!sink.open(clock)) {
+        sink.abandon();
+        return 1;
+    }
+    CaptureProgress progress(clock.frameCount(), isatty(STDERR_FILENO) != 0);
+    FrameWriter writer(sink, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const Outcome outcome = drawFrames(engine, clock, width, height, writer, progress);
+    progress.end();
+    const bool written = writer.finish(outcome == Outcome::Complete);
+    if (outcome == Outcome::Interrupted) {
+        sink.abandon();
+        report("vorn: capture interrupted: " + out + " was not written");
+        return 1;
+    }
+    if (outcome != Outcome::Complete || !written || !sink.finish()) {
+        sink.abandon();
+        return 1;
+    }
+    report(summary(clock, progress.secondsSoFar(), out, sink.outputBytes()));
+    return 0;
+}
+
+}  // namespace
+
+int captureShow(const CommandLine& commandLine)
+{
+    CaptureTarget target;
+    std::string why;
+    if (!readCaptureTarget(commandLine.capturePath, target, why)) {
+        report("vorn: " + why);
+        return 1;
+    }
+    // Made before the engine, which needs it current until it is destroyed.
+    HeadlessContext context;
+    Engine engine;
+    if (!engine.loadHeader())
+        return 1;
+    const VideoSettings video = engine.getVideoSettings();
+    const int width = commandLine.width != 0 ? commandLine.width : video.width;
+    const int height = commandLine.height != 0 ? commandLine.height : video.height;
+    const std::unique_ptr<FrameSink> sink =
+        makeSink(target, width, height, engine.musicFile(), commandLine.overwrite);
+    if (!sink->check() || !context.open(width, height))
+        return 1;
+    setUpGlState(width, height);
+    if (!engine.loadBlocks())
+        return 1;
+    overrideShowTimes(engine, commandLine.startTime, commandLine.endTime);
+    const CaptureClock clock{engine.startOffset(), engine.endTime(), commandLine.captureFps};
+    if (!hasFrames(clock))
+        return 1;
+    return record(engine, *sink, clock, width, height, commandLine.captureOutput);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "FrameSink.h"
+#include "app/CaptureTarget.h"
+
+// PNG frames (8-bit RGB, written with libpng) in a folder. They are written
+// into a hidden folder inside it and moved to their names when the capture
+// is complete. A folder that holds files with the target's frame names is
+// refused unless overwriting; then those files, and no others, are replaced.
+// A folder the capture made is removed again if the capture fails.
+class PngFrames : public FrameSink {
+public:
+    PngFrames(const CaptureTarget& target, int width, int height, bool overwrite);
+    ~PngFrames() override;
+
+    bool check() override;
+    bool open(const CaptureClock& clock) override;
+    bool write(const uint8_t* pixels) override;
+    bool finish() override;
+    void abandon() override;
+    uint64_t outputBytes() const override { return bytes; }
+
+private:
+    // The rows set up by write into the file; false with errno set.
+    bool writePng(const std::string& file);
+    std::vector<std::string> existingFrames() const;
+
+    CaptureTarget target;
+    int width;
+    int height;
+    bool overwrite;
+    std::string partialFolder;  // empty until open
+    bool madeFolder = false;
+    uint64_t written = 0;
+    uint64_t bytes = 0;
+    std::vector<const uint8_t*> rows;
+};

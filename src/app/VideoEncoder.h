@@ -1,0 +1,46 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FrameSink.h"
+
+// A video file made by the ffmpeg program, which runs as a process of its
+// own (so encoding overlaps with drawing) and reads the frames as raw
+// pixels through a pipe, with the show's music as a second input starting
+// at the capture's start time. It writes a temporary file beside the video,
+// renamed to the video's name once ffmpeg has finished it.
+class VideoEncoder : public FrameSink {
+public:
+    // musicFile: empty for a silent video.
+    VideoEncoder(const CaptureTarget& target, int width, int height, const std::string& musicFile,
+                 bool overwrite);
+    ~VideoEncoder() override;
+
+    bool check() override;
+    bool open(const CaptureClock& clock) override;
+    bool write(const uint8_t* pixels) override;
+    bool finish() override;
+    void abandon() override;
+    uint64_t outputBytes() const override { return bytes; }
+
+private:
+    std::vector<std::string> arguments(const CaptureClock& clock) const;
+    bool start(const std::vector<std::string>& words);
+    // Waits for ffmpeg to end; false, after its last line, if it failed.
+    bool waitForEncoder();
+    void stopEncoder();
+
+    CaptureTarget target;
+    int width;
+    int height;
+    std::string music;
+    bool overwrite;
+    std::string partialFile;  // empty until open
+    pid_t encoder = -1;
+    int pipeToEncoder = -1;
+    std::FILE* encoderLog = nullptr;  // ffmpeg's standard error
+    uint64_t bytes = 0;
+};

@@ -1,0 +1,399 @@
+// `vorn --capture`, through the real binary with no display at all.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayerProcess.h"
+#include "SoundCapture.h"
+#include "resources/TestImages.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int timeoutMs = 120000;
+// No X server to fall back on: the capture must not need one.
+const std::vector<std::string> noDisplay = {"DISPLAY="};
+const std::regex summaryLine("vorn: captured [0-9]+ frames \\([^\n]*\\n");
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a shell command writes on its standard output.
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[65536];
+        size_t count = 0;
+        while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            output.append(chunk, count);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (fs::is_directory(folder))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A show folder with a picture, a layer turning over a second layer, a
+// buffer pass, and the script's header and commands given by each test.
+class CaptureShow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(show.path() + "/data");
+        fs::create_directories(out());
+        ASSERT_TRUE(testimages::writePng(show.path() + "/data/quads.png", testimages::quadrantPicture(64, 64)));
+        ASSERT_TRUE(testimages::writePng(show.path() + "/data/white.png",
+                                         testimages::solidPicture(4, 4, {255, 255, 255, 255})));
+    }
+
+    void writeScript(const std::string& header, const std::string& commands)
+    {
+        show.write("data/script.txt",
+                   "Header\n" + header + "tracks = 2\nbpm = 120\nEnd\n"
+                   "Resources\nquads = image data/quads.png\nwhite = image data/white.png\nsmall = buffer 128\nEnd\n"
+                   "Objects\nbg = layer quads\ngrab = layer small\nspin = layer small\nflash = layer white\nEnd\n"
+                   "Script\n@0 track 1 to buffer 128\n@0 enable (1 bg grab)\n@0 grab.renderToBuffer = 1\n"
+                   "@0 enable spin\n@0 spin.rotate = 0 to 360 in @4\n@0 spin.zoom = 60\n" +
+                   commands + "End\n");
+    }
+
+    // The output folder, which holds only what the captures leave.
+    std::string out() const { return show.path() + "/out"; }
+
+    PlayerRun capture(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
+    {
+        std::vector<std::string> words = arguments;
+        if (std::find(words.begin(), words.end(), "--size") == words.end())
+            words.insert(words.end(), {"--size", "320x240"});
+        std::vector<std::string> settings = noDisplay;
+        settings.insert(settings.end(), environment.begin(), environment.end());
+        return runPlayer(show.path(), timeoutMs, settings, words);
+    }
+
+    TempDir show;
+};
+
+struct VideoStreams {
+    int frames = -1;
+    double videoSeconds = -1;
+    double audioSeconds = -1;  // -1: no sound
+};
+
+VideoStreams probe(const std::string& file)
+{
+    VideoStreams streams;
+    std::istringstream lines(commandOutput("ffprobe -v error -count_frames -show_entries "
+                                           "stream=codec_type,nb_read_frames,duration -of csv=p=0 '" +
+                                           file + "'"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string type, duration, frames;
+        std::getline(fields, type, ',');
+        std::getline(fields, duration, ',');
+        std::getline(fields, frames, ',');
+        if (type == "video") {
+            streams.videoSeconds = std::atof(duration.c_str());
+            streams.frames = std::atoi(frames.c_str());
+        } else if (type == "audio") {
+            streams.audioSeconds = std::atof(duration.c_str());
+        }
+    }
+    return streams;
+}
+
+struct LengthCase {
+    std::vector<std::string> arguments;
+    int frames;
+    double seconds;
+};
+
+TEST_F(CaptureShow, AVideoHasAFrameForEveryStepOfTheShowAndItsMusic)
+{
+    ASSERT_TRUE(writeTestTone(show.path() + "/data/tone.ogg"));
+    writeScript("music = data/tone.ogg\n", "@2 end\n");
+    const LengthCase cases[] = {
+        {{"--fps", "30"}, 60, 2.0},
+        {{"--fps", "30", "--start=@0.5", "--end=@1.5"}, 30, 1.0},
+        {{"--fps", "24", "--end=#0.3"}, 36, 1.5},
+        {{"--fps", "7", "--end=@1.1"}, 8, 8.0 / 7},
+    };
+    for (const LengthCase& c : cases) {
+        const std::string file = out() + "/show.mp4";
+        std::vector<std::string> arguments = {"--capture", "out/show.mp4", "--overwrite"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const PlayerRun run = capture(arguments);
+        SCOPED_TRACE(c.arguments.back());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err, summaryLine)) << run.err;
+        const VideoStreams streams = probe(file);
+        EXPECT_EQ(streams.frames, c.frames);
+        EXPECT_NEAR(streams.videoSeconds, c.seconds, 0.001);
+        EXPECT_NEAR(streams.audioSeconds, c.seconds, 0.05);
+        EXPECT_EQ(entriesOf(out()), std::vector<std::string>{"show.mp4"});
+    }
+}
+
+TEST_F(CaptureShow, MatroskaAndWebmVideosAndASilentShow)
+{
+    writeScript("", "@0.5 end\n");
+    for (const char* name : {"show.mkv", "show.webm"}) {
+        const PlayerRun run = capture({"--capture", std::string("out/") + name, "--fps", "10"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const VideoStreams streams = probe(out() + "/" + name);
+        EXPECT_EQ(streams.frames, 5) << name;
+        EXPECT_EQ(streams.audioSeconds, -1) << name << " has sound";
+    }
+}
+
+TEST_F(CaptureShow, TwoCapturesToPngAreByteIdentical)
+{
+    writeScript("", "@1 end\n");
+    for (const char* folder : {"out/first", "out/second/%05d.png"}) {
+        const PlayerRun run = capture({"--capture", folder, "--fps", "10"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err, summaryLine)) << run.err;
+    }
+    const std::vector<std::string> frames = entriesOf(out() + "/first");
+    ASSERT_EQ(frames.size(), 10u);
+    EXPECT_EQ(frames.front(), "00000.png");
+    EXPECT_EQ(frames.back(), "00009.png");
+    EXPECT_EQ(entriesOf(out() + "/second"), frames);
+    for (const std::string& frame : frames)
+        EXPECT_EQ(readFile(out() + "/first/" + frame), readFile(out() + "/second/" + frame)) << frame;
+    EXPECT_NE(readFile(out() + "/first/00000.png"), readFile(out() + "/first/00005.png")) << "the layer turns";
+}
+
+TEST_F(CaptureShow, OverwriteReplacesOnlyWhatTheCaptureWouldWrite)
+{
+    writeScript("", "@0.3 end\n");
+    show.write("out/video.mp4", "old");
+    show.write("out/frames/shot-00.png", "old");
+    show.write("out/frames/shot-99.png", "old");
+    show.write("out/frames/notes.txt", "keep");
+    ASSERT_EQ(capture({"--capture", "out/video.mp4", "--fps", "10", "--overwrite"}).exitStatus, 0);
+    EXPECT_NE(readFile(out() + "/video.mp4"), "old");
+    ASSERT_EQ(capture({"--capture", "out/frames/shot-%02d.png", "--fps", "10", "--overwrite"}).exitStatus, 0);
+    EXPECT_EQ(entriesOf(out() + "/frames"),
+              (std::vector<std::string>{"notes.txt", "shot-00.png", "shot-01.png", "shot-02.png"}));
+    EXPECT_NE(readFile(out() + "/frames/shot-00.png"), "old");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int status;
+    const char* line;  // a regular expression for the one line of standard error
+};
+
+TEST_F(CaptureShow, BadInputGetsOneLineAndLeavesNothingBehind)
+{
+    writeScript("", "@1 end\n");
+    show.write("out/taken.mp4", "precious");
+    show.write("out/shots/00003.png", "precious");
+    show.write("out/file", "");
+    const RefusalCase cases[] = {
+        {"existing video", {"--capture", "out/taken.mp4"}, {}, 1,
+         "vorn: /.*/out/taken.mp4 exists already: give --overwrite to replace it"},
+        {"existing frames", {"--capture", "out/shots"}, {}, 1,
+         "vorn: /.*/out/shots holds frames already \\(such as 00003.png\\): give --overwrite to replace them"},
+        {"missing folder", {"--capture", "out/missing/show.mp4"}, {}, 1,
+         "vorn: /.*/out/missing: No such file or directory"},
+        {"file for a folder", {"--capture", "out/file/show.mp4"}, {}, 1, "vorn: /.*/out/file: Not a directory"},
+        {"unknown extension", {"--capture", "out/show.avi"}, {}, 2,
+         "vorn: --capture: 'out/show.avi' has an unknown extension: .*"},
+        {"one picture", {"--capture", "out/show.png"}, {}, 2, "vorn: --capture: 'out/show.png' is one picture: .*"},
+        {"no frames per second", {"--capture", "out/show.mp4", "--fps", "0"}, {}, 2,
+         "vorn: --fps: '0' is not a whole number of frames per second from 1 to 240 \\(see vorn --help\\)"},
+        {"too many frames per second", {"--capture", "out/show.mp4", "--fps", "241"}, {}, 2, "vorn: --fps: .*"},
+        {"frames per second without a capture", {"--fps", "30"}, {}, 2,
+         "vorn: --fps is for a capture: give --capture OUT \\(see vorn --help\\)"},
+        {"odd size", {"--capture", "out/show.mp4", "--size", "321x240"}, {}, 1,
+         "vorn: a video's width and height must be even, not 321x240"},
+        {"no encoder", {"--capture", "out/show.mp4"}, {"PATH=/nonexistent"}, 1,
+         "vorn: cannot make a video without the program ffmpeg \\(Debian package ffmpeg\\); PNG frames need no "
+         "encoder"},
+        {"end before start", {"--capture", "out/show.mp4", "--start=@2"}, {}, 1,
+         "vorn: nothing to capture: the show's end \\(@1\\) is not after its start \\(@2\\)"},
+    };
+    for (const RefusalCase& c : cases) {
+        const PlayerRun run = capture(c.arguments, c.environment);
+        EXPECT_EQ(run.exitStatus, c.status) << c.name << ": " << run.err;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(std::string(c.line) + "\n"))) << c.name << ": " << run.err;
+        EXPECT_EQ(entriesOf(out()), (std::vector<std::string>{"file", "shots", "taken.mp4"})) << c.name;
+        EXPECT_EQ(entriesOf(out() + "/shots"), std::vector<std::string>{"00003.png"}) << c.name;
+    }
+    EXPECT_EQ(readFile(out() + "/taken.mp4"), "precious");
+}
+
+TEST_F(CaptureShow, AShowThatCannotBeCapturedSaysWhyAsThePlayerDoes)
+{
+    const struct {
+        const char* name;
+        const char* commands;
+        const char* errors;
+    } cases[] = {
+        {"broken script", "@0 spin.alfa = 1\n@1 end\n",
+         "Undeclared parameter 'alfa' for object spin\ndata/script.txt\\(23\\): Script error\n   @0 spin.alfa = 1\n"},
+        {"no end", "", "vorn: cannot capture a show without an end: give --end, or an end command in the script\n"},
+    };
+    for (const auto& c : cases) {
+        writeScript("", c.commands);
+        for (const char* target : {"out/show.mp4", "out/frames"}) {
+            const PlayerRun run = capture({"--capture", target});
+            EXPECT_EQ(run.exitStatus, 1) << c.name;
+            EXPECT_TRUE(std::regex_match(run.err, std::regex(c.errors))) << c.name << ": " << run.err;
+            EXPECT_TRUE(entriesOf(out()).empty()) << c.name << " " << target;
+        }
+    }
+}
+
+TEST_F(CaptureShow, AMissingMusicFileGivesASilentVideo)
+{
+    writeScript("music = data/missing.ogg\n", "@0.5 end\n");
+    const PlayerRun run = capture({"--capture", "out/show.mp4", "--fps", "10"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err.find("Unable to load music: data/missing.ogg: No such file or directory\n"), 0u) << run.err;
+    EXPECT_EQ(probe(out() + "/show.mp4").audioSeconds, -1);
+}
+
+// The start of every run of samples louder than half the loudest, after
+// at least 100 ms below it, in seconds.
+std::vector<double> clickTimes(const std::string& samples, int rate)
+{
+    std::vector<int> levels;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(samples[i]) |
+                                                 static_cast<uint8_t>(samples[i + 1]) << 8);
+        levels.push_back(std::abs(static_cast<int>(sample)));
+    }
+    const int loudest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+    std::vector<double> times;
+    int quiet = rate;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i] > loudest / 2 && quiet >= rate / 10)
+            times.push_back(static_cast<double>(i) / rate);
+        quiet = levels[i] > loudest / 2 ? 0 : quiet + 1;
+    }
+    return times;
+}
+
+// The times of the frames that turn bright after a dark one, in seconds.
+std::vector<double> flashTimes(const std::string& greyFrames, int frameBytes, int fps)
+{
+    std::vector<double> times;
+    bool wasBright = false;
+    for (size_t frame = 0; (frame + 1) * frameBytes <= greyFrames.size(); ++frame) {
+        long sum = 0;
+        for (int i = 0; i < frameBytes; ++i)
+            sum += static_cast<uint8_t>(greyFrames[frame * frameBytes + i]);
+        const bool bright = sum / frameBytes > 128;
+        if (bright && !wasBright)
+            times.push_back(static_cast<double>(frame) / fps);
+        wasBright = bright;
+    }
+    return times;
+}
+
+// A white flash on every beat of music that clicks on every beat, from a
+// start 1.2 seconds into both (not a whole number of beats, so that music
+// that does not start there is heard off the beat): in the video every
+// click lies within one frame of its flash.
+TEST_F(CaptureShow, PictureAndSoundStayInSync)
+{
+    const std::string music = show.path() + "/data/clicks.ogg";
+    // 20 ms clicks every half second, the first at 0.25 s.
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 '" + music +
+                           "' synth 0.02 square 1000 vol 0.5 pad 0.25 0.23 repeat 19")
+                              .c_str()),
+              0);
+    std::string commands = "@1.2 start\n";
+    for (int beat = 0; beat < 16; ++beat) {
+        const int ms = 1250 + 500 * beat;
+        commands += "@" + std::to_string(ms / 1000.0) + " enable flash\n@" + std::to_string((ms + 100) / 1000.0) +
+                    " disable flash\n";
+    }
+    writeScript("music = data/clicks.ogg\n", commands + "@9.2 end\n");
+    const int fps = 30;
+    const PlayerRun run = capture({"--capture", "out/sync.mp4", "--fps", std::to_string(fps)});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string video = out() + "/sync.mp4";
+    const std::vector<double> flashes = flashTimes(
+        commandOutput("ffmpeg -v error -i '" + video + "' -vf scale=16:12,format=gray -f rawvideo -"), 16 * 12, fps);
+    const std::vector<double> clicks =
+        clickTimes(commandOutput("ffmpeg -v error -i '" + video + "' -ac 1 -ar 44100 -f s16le -"), 44100);
+    ASSERT_EQ(flashes.size(), 16u);
+    ASSERT_EQ(clicks.size(), flashes.size());
+    for (size_t beat = 0; beat < flashes.size(); ++beat) {
+        // The first frame at or after the beat shows the flash.
+        const double beatTime = 0.05 + 0.5 * static_cast<double>(beat);
+        EXPECT_GE(flashes[beat], beatTime - 1e-9) << "beat " << beat;
+        EXPECT_LT(flashes[beat], beatTime + 1.0 / fps) << "beat " << beat;
+        EXPECT_NEAR(clicks[beat], flashes[beat], 1.0 / fps) << "beat " << beat;
+    }
+}
+
+// Ctrl-C while ffmpeg encodes, and while PNG frames are written.
+TEST_F(CaptureShow, AnInterruptedCaptureRemovesWhatItWrote)
+{
+    writeScript("", "@600 end\n");
+    for (const char* target : {"out/show.mp4", "out/frames/%05d.png"}) {
+        PlayerProcess player(show.path(), noDisplay, {"--size", "320x240", "--capture", target});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        // Wait until the output has begun: the temporary file or folder is there.
+        while (entriesOf(out()).empty() && player.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        player.sendSignal(SIGINT);
+        ASSERT_TRUE(player.waitForExit(timeoutMs)) << target;
+        EXPECT_EQ(player.exitStatus(), 1) << target;
+        EXPECT_TRUE(std::regex_search(player.standardError(),
+                                      std::regex("vorn: capture interrupted: out/[^ ]+ was not written\n$")))
+            << player.standardError();
+        EXPECT_TRUE(entriesOf(out()).empty()) << target << ": " << entriesOf(out()).front();
+    }
+}
+
+// On a terminal the progress is a bar rewritten in place, ended before the summary.
+TEST_F(CaptureShow, OnATerminalProgressIsABarRewrittenInPlace)
+{
+    writeScript("", "@2 end\n");
+    const std::string command = "cd '" + show.path() + "' && DISPLAY= script -qec \"'" +
+                                std::getenv("VORN_BINARY") +
+                                "' --size 320x240 --fps 30 --capture out/show.mp4 2>&1 >/dev/null\" /dev/null";
+    const std::string shown = commandOutput(command);
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\r\\[#+\\] frame 60 of 60, 100%, [0-9.]+ frames/s, 0:00 left "
+                                                    "*\r?\nvorn: captured 60 frames")))
+        << shown;
+}
+
+}  // namespace
