@@ -26,6 +26,16 @@ write them after "=" or in quotes: a word that begins with # is a comment.
 
 Keys in the window:
   Escape                    quit (so does the window's close button)
+
+Rehearsing (--rehearse): the show is read again whenever its script or a
+file it names is saved, and holds its last frame at the end.
+  vorn -r shows/party --loop '#8.0' '#12.0'   play bars 8 to 12 again and again
+  Space                     pause, resume
+  Left, Right               one beat back, forward
+  Up, Down                  one bar forward, back (so do Page Up, Page Down)
+  Shift + any of these      ten times as far
+  Home                      back to the start
+  R                         read the show again now
 )";
 
 // Reads "WxH", both sides from 1 to the largest picture OpenGL draws;
@@ -88,6 +98,18 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
     app.add_option("--end", commandLine.endTime, "End here instead of where the script ends")
         ->type_name("TIME")
         ->check(CLI::Validator(checkTime, ""));
+    const auto rehearse = app.add_flag_callback(
+        "-r,--rehearse", [&commandLine] { commandLine.mode = Mode::Rehearse; },
+        "Rehearse: pause, seek and loop with the keys below; read the show again on every save");
+    const auto setLoop = [&commandLine](const std::vector<std::string>& range) {
+        commandLine.loopFrom = range[0];
+        commandLine.loopTo = range[1];
+    };
+    app.add_option_function<std::vector<std::string>>("--loop", setLoop, "Rehearsing, play FROM to TO again and again")
+        ->type_name("FROM TO")
+        ->expected(2)
+        ->check(CLI::Validator(checkTime, ""))
+        ->needs(rehearse);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Interrupts.h"
+#include "app/Rehearsal.h"
 #include "app/ShowDirectory.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         return 1;
     switch (commandLine.mode) {
     case Mode::Play: break;
+    case Mode::Rehearse: return rehearse(commandLine);
     }
     return play(commandLine);
 }

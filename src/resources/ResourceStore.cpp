@@ -22,6 +22,11 @@ struct SurfaceRelease {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceRelease>;
 
+std::shared_ptr<SDL_Surface> decodeWithSdlImage(const std::string& file)
+{
+    return std::shared_ptr<SDL_Surface>(IMG_Load(file.c_str()), SurfaceRelease());
+}
+
 bool textureFits(int textureWidth, int textureHeight)
 {
     GLint largestSide = 0;
@@ -120,8 +125,13 @@ int nextPowerOfTwo(int n)
 }
 
 ResourceStore::ResourceStore(ReportLine report)
-    : reportLine(report ? std::move(report) : [](const std::string&) {})
+    : reportLine(report ? std::move(report) : [](const std::string&) {}), decodePicture(decodeWithSdlImage)
 {
+}
+
+void ResourceStore::decodePicturesWith(DecodePicture decode)
+{
+    decodePicture = decode ? std::move(decode) : decodeWithSdlImage;
 }
 
 ResourceStore::~ResourceStore()
@@ -132,7 +142,7 @@ ResourceStore::~ResourceStore()
 
 bool ResourceStore::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
-    const Surface picture(IMG_Load(file.c_str()));
+    const std::shared_ptr<SDL_Surface> picture = decodePicture(file);
     if (!picture) {
         reportLine(std::string("Unable to load an image: ") + SDL_GetError());
         return false;

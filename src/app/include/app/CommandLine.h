@@ -4,6 +4,7 @@
 // What the player does with the show.
 enum class Mode {
     Play,  // the show in a window, as its script says
+    Rehearse,  // the show in a window that pauses, seeks, loops and reads the script again on every save
 };
 
 // What the command line asks for. The zero values are plain `vorn`: the show
@@ -16,6 +17,10 @@ struct CommandLine {
     bool fullscreen = false;    // true: fullscreen whatever the script says
     std::string startTime;      // written as the script writes times; empty: the script's
     std::string endTime;
+    // Rehearsal: the range --loop plays again and again, written as the
+    // script writes times; both empty: no loop.
+    std::string loopFrom;
+    std::string loopTo;
 };
 
 enum class CommandLineOutcome {
