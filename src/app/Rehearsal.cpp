@@ -77,7 +77,6 @@ private:
     void obey(const KeyCommand& command, uint32_t tick);
     void reload(uint32_t tick);
     void adoptShow(std::unique_ptr<Engine> show, uint32_t tick);
-    ShowSpan spanOf(const Engine& show) const;
     void takeMusicOf(const Engine& show);
     void followWithMusic(bool jumped);
     void playMusicAt(uint32_t t);
@@ -250,41 +249,13 @@ void Rehearsal::adoptShow(std::unique_ptr<Engine> show, uint32_t tick)
     const bool first = !engine;
     engine = std::move(show);  // the show before goes now, with its textures
     title = engine->getVideoSettings().title;
+    const ShowSpan span = showSpanOf(*engine, options.loopFrom, options.loopTo, !options.startTime.empty());
     if (first)
-        transport.begin(spanOf(*engine), tick);
+        transport.begin(span, tick);
     else
-        transport.replaceShow(spanOf(*engine), tick);
+        transport.replaceShow(span, tick);
     takeMusicOf(*engine);
     newShow = true;
-}
-
-// The show's start and end (the command line's, if it gave them) and the
-// loop, read at the show's tempo.
-ShowSpan Rehearsal::spanOf(const Engine& show) const
-{
-    ShowSpan span;
-    span.tempo = show.tempo();
-    span.start = show.startOffset();
-    span.end = show.endTime();
-    uint32_t from = 0;
-    uint32_t to = 0;
-    if (show.readScriptTime(options.loopFrom, from) && show.readScriptTime(options.loopTo, to)) {
-        if (span.end != 0 && to > span.end)
-            to = span.end;
-        if (from < to) {
-            span.loopFrom = from;
-            span.loopTo = to;
-            if (options.startTime.empty())
-                span.start = from;
-        } else {
-            report("vorn: --loop " + options.loopFrom + " " + options.loopTo +
-                   ": the range is empty in this show (its start is not before its end, nor before the show's "
-                   "end); it plays without the loop");
-        }
-    }
-    if (span.start > span.last())
-        span.start = span.last();
-    return span;
 }
 
 // Music is loaded again only when the show names another file, or the file

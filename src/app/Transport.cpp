@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Diagnostics.h"
+
 namespace {
 
 // Beats shorter than a millisecond are counted, but stepped over, by milliseconds.
@@ -40,6 +42,31 @@ int64_t beatIndexAt(uint32_t t, const Tempo& tempo)
 
 }  // namespace
 
+ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::string& loopTo, bool startGiven)
+{
+    ShowSpan span;
+    span.tempo = show.tempo();
+    span.start = show.startOffset();
+    span.end = show.endTime();
+    uint32_t from = 0;
+    uint32_t to = 0;
+    if (show.readScriptTime(loopFrom, from) && show.readScriptTime(loopTo, to)) {
+        to = std::min(to, span.last());
+        if (from < to) {
+            span.loopFrom = from;
+            span.loopTo = to;
+            if (!startGiven)
+                span.start = from;
+        } else {
+            report("vorn: --loop " + loopFrom + " " + loopTo +
+                   ": the range is empty in this show (its start is not before its end, nor before the show's "
+                   "end); it plays without the loop");
+        }
+    }
+    span.start = std::min(span.start, span.last());
+    return span;
+}
+
 uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo)
 {
     t = std::min(t, latestShowTime);
@@ -61,8 +88,9 @@ std::string describePosition(uint32_t t, const Tempo& tempo)
     const int64_t beat = beatIndexAt(t, tempo);
     const int64_t perBar = std::max<int64_t>(tempo.beatsPerBar, 1);
     char text[64];
-    std::snprintf(text, sizeof text, "#%lld.%lld %.2f s", static_cast<long long>(beat / perBar),
-                  static_cast<long long>(beat % perBar), t / 1000.0);
+    // Hundredths cut off, not rounded, as the beat is: 4.499 s is still in beat 0 of bar 2.
+    std::snprintf(text, sizeof text, "#%lld.%lld %u.%02u s", static_cast<long long>(beat / perBar),
+                  static_cast<long long>(beat % perBar), t / 1000, t % 1000 / 10);
     return text;
 }
 

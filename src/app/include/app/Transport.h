@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script/Tokenizer.h"
+#include "engine/Engine.h"
 
 // The latest timeline time a script can write.
 constexpr uint32_t latestShowTime = 0x7FFFFFFF;
@@ -21,6 +21,13 @@ struct ShowSpan {
     bool loops() const { return loopFrom < loopTo; }
     uint32_t last() const { return end != 0 ? end : latestShowTime; }
 };
+
+// The span of a show: its start and end (the command line's, when it gave
+// them) and the loop FROM TO of the command line, read at the show's tempo.
+// With a loop the show starts at its start, unless a start was given. A
+// loop that is empty in this show (FROM not before TO, nor before the end)
+// is reported and left out.
+ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::string& loopTo, bool startGiven);
 
 // The time `beats` whole beats from t at the tempo, on the beats as the
 // script counts them ("#0.1" is beat 1): forward, the first beat after t
