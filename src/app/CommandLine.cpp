@@ -105,8 +105,10 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
         commandLine.loopFrom = range[0];
         commandLine.loopTo = range[1];
     };
-    app.add_option_function<std::vector<std::string>>("--loop", setLoop, "Rehearsing, play FROM to TO again and again")
-        ->type_name("FROM TO")
+    app.add_option_function<std::vector<std::string>>("--loop", setLoop,
+                                                      "Rehearsing, play from the first TIME to the second again and "
+                                                      "again")
+        ->type_name("TIME")
         ->expected(2)
         ->check(CLI::Validator(checkTime, ""))
         ->needs(rehearse);

@@ -1,6 +1,7 @@
 // vorn --rehearse through the real binary, with keys sent to its window, the
 // screen looked at and the sound captured.
 #include <X11/keysym.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -385,6 +386,37 @@ TEST_F(Rehearsing, MusicThatCannotSeekIsNotedOnceAndRestarts)
     const std::string err = player->standardError();
     const size_t first = err.find("Unable to seek the music");
     EXPECT_EQ(err.find("Unable to seek the music", first + 1), std::string::npos) << err;
+}
+
+TEST_F(Rehearsing, AnInterruptEndsTheRehearsalAsTheCloseButtonDoes)
+{
+    dir.write("data/script.txt", showScript("green", ""));
+    start();
+    EXPECT_FALSE(player->waitForExit(500));
+    player->sendSignal(SIGTERM);
+    ASSERT_TRUE(player->waitForExit(timeoutMs));
+    EXPECT_EQ(player->exitStatus(), 0) << player->standardError();
+}
+
+TEST(RehearsalCommandLine, MisuseGetsOneLineNamingTheOptionAndStatusTwo)
+{
+    const std::vector<std::string> cases[] = {
+        {"--loop", "#1.0", "#2.0"},  // without --rehearse
+        {"-r", "--loop", "#1.0"},
+        {"--rehearse", "--loop", "#1.0", "@x"},
+        {"-r", "--loop=#1.0"},
+    };
+    TempDir dir;
+    for (const std::vector<std::string>& arguments : cases) {
+        const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, arguments);
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("vorn: --loop", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const PlayerRun help = runPlayer(dir.path(), timeoutMs, {}, {"--help"});
+    for (const char* text : {"-r,--rehearse", "--loop", "Space", "Shift", "Page Up", "Home", "R "})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
 }
 
 }  // namespace
