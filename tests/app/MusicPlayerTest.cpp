@@ -31,6 +31,19 @@ std::string sdlErrorLine(const std::string& prefix)
     return prefix + SDL_GetError() + "\n";
 }
 
+// Waits until the music has played to its end, then closes the audio
+// device, so that all it played is captured. False when it goes on.
+bool musicEnded()
+{
+    const Uint32 deadline = SDL_GetTicks() + 30000;
+    while (Mix_PlayingMusic() && SDL_GetTicks() < deadline)
+        SDL_Delay(20);
+    const bool ended = !Mix_PlayingMusic();
+    SDL_Delay(300);
+    Mix_CloseAudio();
+    return ended;
+}
+
 class MusicPlayerTest : public ::testing::Test {
 protected:
     void initAudio(const char* driver)
@@ -136,12 +149,7 @@ TEST_P(MusicPlaybackTest, PlaysOnceFromTheStartPosition)
     const std::string expected = *c.diagnostic ? sdlErrorLine(c.diagnostic) : "";
     EXPECT_EQ(cerr.text(), expected);
 
-    const Uint32 deadline = SDL_GetTicks() + 30000;
-    while (Mix_PlayingMusic() && SDL_GetTicks() < deadline)
-        SDL_Delay(20);
-    ASSERT_FALSE(Mix_PlayingMusic()) << "the music did not stop after one pass";
-    SDL_Delay(300);
-    Mix_CloseAudio();
+    ASSERT_TRUE(musicEnded()) << "the music did not stop after one pass";
 
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
     ASSERT_FALSE(blocks.empty()) << "nothing captured in " << captureFile;
@@ -182,12 +190,7 @@ protected:
     // Waits for the music's end; what was heard.
     std::vector<Loudness> heard()
     {
-        const Uint32 deadline = SDL_GetTicks() + 30000;
-        while (Mix_PlayingMusic() && SDL_GetTicks() < deadline)
-            SDL_Delay(20);
-        EXPECT_FALSE(Mix_PlayingMusic()) << "the music did not stop after one pass";
-        SDL_Delay(300);
-        Mix_CloseAudio();
+        EXPECT_TRUE(musicEnded()) << "the music did not stop after one pass";
         return blockLoudness(captureFile);
     }
 
