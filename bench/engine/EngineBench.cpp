@@ -4,9 +4,14 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <new>
 #include <string>
@@ -16,6 +21,13 @@
 namespace {
 
 std::atomic<long> newCalls{0};
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 const int kObjects = 1000;
 const int kTracks = 4;
@@ -99,6 +111,35 @@ void BM_UpdateFrame(benchmark::State& state)
 }
 // 0 objects: the four passes alone.
 BENCHMARK(BM_UpdateFrame)->Arg(0)->Arg(kObjects)->Unit(benchmark::kMicrosecond);
+
+// Loading a script of 30,000 small layers under a header of 1,024 tracks:
+// switch tracks cost memory only where a script switches objects, so this
+// takes a fraction of a second and tens of megabytes. Reports the growth of
+// the process's peak memory over the first load.
+void BM_LoadManyLayersOnManyTracks(benchmark::State& state)
+{
+    char directory[] = "/tmp/engine-bench-XXXXXX";
+    if (!mkdtemp(directory) || chdir(directory) != 0 || mkdir("data", 0700) != 0) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    {
+        std::ofstream script("data/script.txt");
+        script << "Header\ntracks = 1024\nEnd\nResources\nEnd\nObjects\n";
+        for (int i = 0; i < 30000; ++i) script << "l" << i << " = layer ()\n";
+        script << "End\nScript\n@0 enable (3 l0 l1)\n@1 disable (3 l0)\nEnd\n";
+    }
+    const long peakBefore = peakResidentKilobytes();
+    for (auto _ : state) {
+        Engine engine;
+        if (!engine.loadHeader() || !engine.loadBlocks()) state.SkipWithError("the script did not load");
+    }
+    state.counters["peak_growth_MB"] = static_cast<double>(peakResidentKilobytes() - peakBefore) / 1024.0;
+    std::remove("data/script.txt");
+    rmdir("data");
+    if (chdir("/") == 0) rmdir(directory);
+}
+BENCHMARK(BM_LoadManyLayersOnManyTracks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

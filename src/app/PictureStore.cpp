@@ -1,6 +1,6 @@
 #include "app/PictureStore.h"
 
-#include <SDL_image.h>
+#include "resources/ResourceStore.h"
 
 std::shared_ptr<SDL_Surface> PictureStore::decode(const std::string& file)
 {
@@ -13,7 +13,7 @@ std::shared_ptr<SDL_Surface> PictureStore::decode(const std::string& file)
         return found->second.picture;
     }
     ++decodes;
-    std::shared_ptr<SDL_Surface> picture(IMG_Load(file.c_str()), SDL_FreeSurface);
+    std::shared_ptr<SDL_Surface> picture = ResourceStore::decodeFile(file);
     if (!picture) {
         pictures.erase(file);
         return nullptr;

@@ -2,11 +2,12 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
+
+#include "PictureFile.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ struct SurfaceRelease {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceRelease>;
-
-std::shared_ptr<SDL_Surface> decodeWithSdlImage(const std::string& file)
-{
-    return std::shared_ptr<SDL_Surface>(IMG_Load(file.c_str()), SurfaceRelease());
-}
 
 bool textureFits(int textureWidth, int textureHeight)
 {
@@ -125,13 +121,18 @@ int nextPowerOfTwo(int n)
 }
 
 ResourceStore::ResourceStore(ReportLine report)
-    : reportLine(report ? std::move(report) : [](const std::string&) {}), decodePicture(decodeWithSdlImage)
+    : reportLine(report ? std::move(report) : [](const std::string&) {}), pictureDecoder(decodeFile)
 {
 }
 
 void ResourceStore::decodePicturesWith(DecodePicture decode)
 {
-    decodePicture = decode ? std::move(decode) : decodeWithSdlImage;
+    pictureDecoder = decode ? std::move(decode) : decodeFile;
+}
+
+std::shared_ptr<SDL_Surface> ResourceStore::decodeFile(const std::string& file)
+{
+    return std::shared_ptr<SDL_Surface>(decodePicture(file), SurfaceRelease());
 }
 
 ResourceStore::~ResourceStore()
@@ -142,7 +143,7 @@ ResourceStore::~ResourceStore()
 
 bool ResourceStore::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
-    const std::shared_ptr<SDL_Surface> picture = decodePicture(file);
+    const std::shared_ptr<SDL_Surface> picture = pictureDecoder(file);
     if (!picture) {
         reportLine(std::string("Unable to load an image: ") + SDL_GetError());
         return false;

@@ -31,8 +31,11 @@ public:
     ResourceStore& operator=(const ResourceStore&) = delete;
 
     // Where addImage gets its pictures; by default each file is decoded
-    // with SDL_image every time. An empty decoder restores the default.
+    // with decodeFile every time. An empty decoder restores the default.
     void decodePicturesWith(DecodePicture decode);
+    // The store's own decoding of a picture file, for decoders that keep
+    // what they decode: SDL_image, made safe against files cut short.
+    static std::shared_ptr<SDL_Surface> decodeFile(const std::string& file);
 
     // filter (GL_LINEAR, GL_NEAREST) and wrap (GL_CLAMP, GL_REPEAT) apply in
     // both directions. An undecodable file adds nothing; a picture too large
@@ -56,7 +59,7 @@ private:
     void append(const std::string& name, const TextureRecord& record);
 
     ReportLine reportLine;
-    DecodePicture decodePicture;
+    DecodePicture pictureDecoder;
     std::vector<std::string> names;
     std::vector<TextureRecord> records;  // parallel to names
     std::vector<uint32_t> createdTextures;  // not those of references, which share them

@@ -1,0 +1,14 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+// Decodes a picture file as IMG_Load does (the file's extension helps to
+// tell its format; a file that cannot be opened fails with SDL's own error
+// text), but a decoder that reads past the end of the file finds 0xFF bytes
+// there instead of what its buffer held before. Some decoders do not look at
+// how much a read returned: SDL_image's PNG reader, given a file cut off in
+// a chunk, takes the stale bytes for the same chunk again and loops for
+// ever. 0xFF is neither a valid PNG chunk length nor a JPEG marker's data,
+// so such a decoder fails instead.
+SDL_Surface* decodePicture(const std::string& file);

@@ -1,0 +1,182 @@
+// Shows that try to break the player: each ends with the status and the
+// first line it should, promptly, in bounded memory, and never hangs.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayerProcess.h"
+#include "XWindows.h"
+#include "loader3ds/ChunkWriter.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string showScript(const std::string& header, const std::string& resources, const std::string& objects,
+                       const std::string& script)
+{
+    return "Header\n" + header + "End\nResources\n" + resources + "End\nObjects\n" + objects + "End\nScript\n" +
+           script + "End\n";
+}
+
+void makeFifo(const TempDir& dir, const std::string& name)
+{
+    std::filesystem::create_directories(std::filesystem::path(dir.path() + "/" + name).parent_path());
+    ASSERT_EQ(mkfifo((dir.path() + "/" + name).c_str(), 0600), 0) << name;
+}
+
+// 300 meshes, each a vertex list and a face list claiming 65,535 elements
+// in chunks a few bytes long: about 10 KB that used to ask for 1.5 GB.
+std::string manyLyingMeshes()
+{
+    std::vector<Chunk> objects;
+    for (int i = 0; i < 300; ++i) {
+        const Chunk vertices = Chunk(0x4110).word(0xFFFF).reals({0, 0, 0});
+        const Chunk faces = Chunk(0x4120).word(0xFFFF).word(0).word(0).word(0).word(0);
+        objects.push_back(NamedObjectChunk("m" + std::to_string(i), Chunk(0x4100).child(vertices).child(faces)));
+    }
+    return SceneFile(objects);
+}
+
+// A Script block that expands, through sub-scripts run twice each, to about
+// two million lines: seconds of loading.
+std::string longLoadingScript()
+{
+    std::string subs;
+    for (int level = 0; level < 20; ++level)
+        subs += "Sub:s" + std::to_string(level) + "\n#0.0 run s" + std::to_string(level + 1) + "\n#0.0 run s" +
+                std::to_string(level + 1) + "\nEnd\n";
+    subs += "Sub:s20\n#0.0 cam.fovy = 60\nEnd\n";
+    return showScript("", "", "cam = camera ()\n", "#0.0 run s0\n") + subs;
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    int status;
+    std::string firstLine;  // the first line of standard error, without its line end
+    int seconds;            // generous bounds for a loaded machine
+    long megabytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+
+std::string firstLineOf(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+class HostileShow : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileShow, EndsAsItShouldInBoundedTimeAndMemory)
+{
+    const HostileCase& c = GetParam();
+    TempDir dir;
+    c.make(dir);
+    const PlayerRun run = runPlayer(dir.path(), c.seconds * 1000, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(run.exitStatus, c.status) << run.err;
+    EXPECT_EQ(firstLineOf(run.err), c.firstLine) << run.err;
+    EXPECT_LT(run.peakMemoryKb, c.megabytes * 1024) << "peak memory";
+}
+
+const std::string endSoon = "@0.2 end\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, HostileShow,
+    ::testing::Values(
+        HostileCase{"ScriptIsADirectory",
+                    [](const TempDir& dir) { std::filesystem::create_directories(dir.path() + "/data/script.txt"); },
+                    1, "Could not open script file: data/script.txt: not a regular file", 60, 400},
+        HostileCase{"ScriptIsAFifo", [](const TempDir& dir) { makeFifo(dir, "data/script.txt"); }, 1,
+                    "Could not open script file: data/script.txt: not a regular file", 60, 400},
+        HostileCase{"PictureIsAFifo",
+                    [](const TempDir& dir) {
+                        makeFifo(dir, "data/pic.png");
+                        dir.write("data/script.txt", showScript("", "pic = image data/pic.png\n", "", endSoon));
+                    },
+                    0, "Unable to load an image: data/pic.png: not a regular file", 60, 400},
+        HostileCase{"PictureIsADirectory",
+                    [](const TempDir& dir) {
+                        std::filesystem::create_directories(dir.path() + "/data/pic.png");
+                        dir.write("data/script.txt", showScript("", "pic = image data/pic.png\n", "", endSoon));
+                    },
+                    0, "Unable to load an image: data/pic.png: not a regular file", 60, 400},
+        HostileCase{"ModelIsAFifo",
+                    [](const TempDir& dir) {
+                        makeFifo(dir, "data/m.3ds");
+                        dir.write("data/script.txt", showScript("", "", "m = 3ds data/m.3ds\n", endSoon));
+                    },
+                    0, "data/m.3ds: not a regular file", 60, 400},
+        HostileCase{"MusicIsAFifo",
+                    [](const TempDir& dir) {
+                        makeFifo(dir, "data/song.ogg");
+                        dir.write("data/script.txt", showScript("music = data/song.ogg\n", "", "", endSoon));
+                    },
+                    0, "Unable to load music: data/song.ogg: not a regular file", 60, 400},
+        HostileCase{"ModelOfThreeHundredLyingMeshes",
+                    [](const TempDir& dir) {
+                        dir.write("data/lies.3ds", manyLyingMeshes());
+                        dir.write("data/script.txt", showScript("", "", "m = 3ds data/lies.3ds\n", endSoon));
+                    },
+                    0, "Unable to play music: Audio device hasn't been opened", 60, 500},
+        HostileCase{"ThirtyThousandLayersOnAThousandTracks",
+                    [](const TempDir& dir) {
+                        std::string objects;
+                        for (int i = 0; i < 30000; ++i) objects += "l" + std::to_string(i) + " = layer pic\n";
+                        dir.write("data/script.txt",
+                                  showScript("tracks = 1024\n", "pic = buffer 4\n", objects, endSoon));
+                    },
+                    0, "Unable to play music: Audio device hasn't been opened", 120, 1000}),
+    [](const ::testing::TestParamInfo<HostileCase>& param) { return param.param.name; });
+
+// Quoted script text with control bytes reaches the terminal escaped.
+TEST(HostileText, ControlBytesAreEscapedInDiagnostics)
+{
+    TempDir dir;
+    dir.write("data/script.txt", std::string("Header\nti\x1b[2Jtle\0x = 1\nEnd\n", 28));
+    const PlayerRun run = runPlayer(dir.path(), 60000, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "data/script.txt(2): Undeclared identifier\n   ti\\x1b[2Jtle\\x00x = 1\n");
+}
+
+// SIGTERM and SIGINT end a long load at once with status 1.
+TEST(HostileSignals, EndTheLoadPromptlyWithStatusOne)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        dir.write("data/script.txt", longLoadingScript());
+        PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(player.running()) << "the load ended too soon to be interrupted";
+        player.sendSignal(signal);
+        ASSERT_TRUE(player.waitForExit(3000)) << "still loading after signal " << signal;
+        EXPECT_EQ(player.exitStatus(), 1) << player.standardError();
+    }
+}
+
+// During the show they end it as the window's close button does.
+TEST(HostileSignals, EndTheShowWithStatusZero)
+{
+    XConnection x;
+    ASSERT_TRUE(x.open()) << "no X display (run under xvfb-run)";
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        dir.write("data/script.txt", showScript("title = interrupted-show\n", "", "", "@0 start\n"));
+        PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
+        ASSERT_NE(x.waitForWindow("interrupted-show", 30000), 0u) << player.standardError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        player.sendSignal(signal);
+        ASSERT_TRUE(player.waitForExit(3000)) << "still playing after signal " << signal;
+        EXPECT_EQ(player.exitStatus(), 0) << player.standardError();
+    }
+}
+
+}  // namespace
