@@ -5,6 +5,7 @@
 #include "DriverPins.h"
 #include "app/GlSetup.h"
 #include "app/Interrupts.h"
+#include "app/ShowSetUp.h"
 #include "app/TimeOverrides.h"
 #include "base/Diagnostics.h"
 
@@ -24,45 +25,17 @@ bool Application::startUp(int width, int height, int bitsPerPixel, bool fullscre
 {
     if (!engine->loadHeader())
         return false;
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
-        report(std::string("Unable to init SDL: ") + SDL_GetError());
+    if (!startSdl())
         return false;
-    }
     sdlStarted = true;
     music.load(engine->musicFile());
-    video = engine->getVideoSettings();
-    applyOverrides(width, height, bitsPerPixel, fullscreen);
-    if (!openWindow())
+    video = overrideVideo(engine->getVideoSettings(), width, height, bitsPerPixel, fullscreen);
+    screen = openShowWindow(video);
+    if (!screen)
         return false;
     setUpGlState(video.width, video.height);
     SDL_GL_SwapBuffers();
     return engine->loadBlocks();
-}
-
-void Application::applyOverrides(int width, int height, int bitsPerPixel, bool fullscreen)
-{
-    if (width != 0)
-        video.width = width;
-    if (height != 0)
-        video.height = height;
-    if (fullscreen)
-        video.fullscreen = true;
-    if (bitsPerPixel != 0)
-        video.bitsPerPixel = bitsPerPixel;
-}
-
-bool Application::openWindow()
-{
-    const Uint32 flags = video.fullscreen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL;
-    screen = SDL_SetVideoMode(video.width, video.height, video.bitsPerPixel, flags);
-    if (!screen) {
-        report("Unable to set " + std::to_string(video.width) + "x" + std::to_string(video.height) + "x" +
-               std::to_string(video.bitsPerPixel) + " video: " + SDL_GetError());
-        return false;
-    }
-    SDL_WM_SetCaption(video.title, nullptr);
-    SDL_ShowCursor(SDL_DISABLE);
-    return true;
 }
 
 void Application::overrideTimes(const std::string& start, const std::string& end)

@@ -33,6 +33,16 @@ write them after "=" or in quotes: a word that begins with # is a comment.
 Keys in the window:
   Escape                    quit (so does the window's close button)
 
+Rehearsing (--rehearse): the show is read again whenever its script or a
+file it names is saved, and holds its last frame at the end.
+  vorn -r shows/party --loop '#8.0' '#12.0'   play bars 8 to 12 again and again
+  Space                     pause, resume
+  Left, Right               one beat back, forward
+  Up, Down                  one bar forward, back (so do Page Up, Page Down)
+  Shift + any of these      ten times as far
+  Home                      back to the start
+  R                         read the show again now
+
 While capturing:
   Ctrl-C                    stop, and remove what the capture wrote
 )";
@@ -99,6 +109,25 @@ void addCaptureOptions(CLI::App& app, CommandLine& commandLine)
     app.add_flag("--overwrite", commandLine.overwrite, "Let a capture replace an existing OUT");
 }
 
+// Rehearsal mode, and the range it loops, which means nothing without it.
+void addRehearsalOptions(CLI::App& app, CommandLine& commandLine)
+{
+    CLI::Option* rehearse = app.add_flag_callback(
+        "-r,--rehearse", [&commandLine] { commandLine.mode = Mode::Rehearse; },
+        "Rehearse: pause, seek and loop with the keys below; read the show again on every save");
+    const auto setLoop = [&commandLine](const std::vector<std::string>& range) {
+        commandLine.loopFrom = range[0];
+        commandLine.loopTo = range[1];
+    };
+    app.add_option_function<std::vector<std::string>>("--loop", setLoop,
+                                                      "Rehearsing, play from the first TIME to the second again and "
+                                                      "again")
+        ->type_name("TIME")
+        ->expected(2)
+        ->check(CLI::Validator(checkTime, ""))
+        ->needs(rehearse);
+}
+
 // What the capture options need and exclude; the misuse's text, or nothing.
 std::string checkCaptureCombination(const CLI::App& app)
 {
@@ -106,8 +135,9 @@ std::string checkCaptureCombination(const CLI::App& app)
     for (const char* option : {"--fps", "--overwrite"})
         if (!capturing && app.count(option) > 0)
             return std::string(option) + " is for a capture: give --capture OUT";
-    if (capturing && app.count("--fullscreen") > 0)
-        return "--fullscreen is for the window: a capture has none";
+    for (const char* option : {"--fullscreen", "--rehearse"})
+        if (capturing && app.count(option) > 0)
+            return std::string(option) + " is for the window: a capture has none";
     return "";
 }
 
@@ -140,6 +170,7 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
     app.add_option("--end", commandLine.endTime, "End here instead of where the script ends")
         ->type_name("TIME")
         ->check(CLI::Validator(checkTime, ""));
+    addRehearsalOptions(app, commandLine);
     addCaptureOptions(app, commandLine);
     try {
         app.parse(argc, argv);

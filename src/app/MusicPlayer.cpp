@@ -26,9 +26,10 @@ MusicPlayer::~MusicPlayer()
 
 bool MusicPlayer::load(const std::string& file)
 {
+    freeMusic();
     if (file.empty())
         return false;
-    if (Mix_OpenAudio(frequency, format, channels, chunkSize) != 0)
+    if (!audioOpen && Mix_OpenAudio(frequency, format, channels, chunkSize) != 0)
         return reportSdlFailure("Unable to open audio: ");
     audioOpen = true;
     // A FIFO would block the decoder for ever; anything but a file fails as a missing one does.
@@ -54,11 +55,37 @@ bool MusicPlayer::play(uint32_t startMs)
     return true;
 }
 
-void MusicPlayer::release()
+bool MusicPlayer::playFrom(uint32_t ms)
+{
+    // One call that starts and positions under the audio lock: nothing of
+    // the old position is heard.
+    if (Mix_FadeInMusicPos(music, 1, 0, ms / 1000.0) == 0)
+        return true;
+    // A refused position stops the music; it plays from its beginning instead.
+    Mix_PlayMusic(music, 1);
+    return false;
+}
+
+void MusicPlayer::pause()
+{
+    Mix_PauseMusic();
+}
+
+void MusicPlayer::resume()
+{
+    Mix_ResumeMusic();
+}
+
+void MusicPlayer::freeMusic()
 {
     if (music)
         Mix_FreeMusic(music);
     music = nullptr;
+}
+
+void MusicPlayer::release()
+{
+    freeMusic();
     if (audioOpen)
         Mix_CloseAudio();
     audioOpen = false;

@@ -4,6 +4,7 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "app/Interrupts.h"
+#include "app/Rehearsal.h"
 #include "app/ShowDirectory.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     switch (commandLine.mode) {
     case Mode::Play: break;
     case Mode::Capture: return captureShow(commandLine);
+    case Mode::Rehearse: return rehearse(commandLine);
     }
     return play(commandLine);
 }

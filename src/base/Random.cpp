@@ -3,11 +3,17 @@
 #include <cstdint>
 
 namespace {
-uint32_t randomState = 1;
+const uint32_t initialState = 1;
+uint32_t randomState = initialState;
 }
 
 int nextRandom()
 {
     randomState = randomState * 214013u + 2531011u;
     return static_cast<int>((randomState >> 16) & 0x7FFF);
+}
+
+void restartRandomSequence()
+{
+    randomState = initialState;
 }

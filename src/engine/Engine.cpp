@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "EngineObjectHost.h"
 #include "base/Diagnostics.h"
@@ -72,6 +73,7 @@ void Engine::setHeaderField(int code, const std::string& text)
 
 bool Engine::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
+    noteFileRead(file);
     // A FIFO would block the decoder for ever; anything but a file fails as a missing one does.
     if (existsButIsNotRegularFile(file)) {
         report("Unable to load an image: " + file + ": not a regular file");
@@ -270,6 +272,37 @@ uint32_t Engine::startOffset() const
 uint32_t Engine::endTime() const
 {
     return endTimeMs;
+}
+
+const Tempo& Engine::tempo() const
+{
+    return parser->tempo();
+}
+
+std::vector<std::string> Engine::filesRead() const
+{
+    std::vector<std::string> files;
+    std::unordered_set<std::string> listed;
+    const auto list = [&](const std::string& file) {
+        if (listed.insert(file).second)
+            files.push_back(file);
+    };
+    list(parser->scriptFile());
+    if (!musicFileName.empty())
+        list(musicFileName);
+    for (const std::string& file : filesNamed)
+        list(file);
+    return files;
+}
+
+void Engine::noteFileRead(const std::string& file)
+{
+    filesNamed.push_back(file);
+}
+
+void Engine::decodePicturesWith(ResourceStore::DecodePicture decode)
+{
+    resources.decodePicturesWith(std::move(decode));
 }
 
 // The sign of a time does not depend on the tempo.

@@ -6,3 +6,8 @@ TextureRecord EngineObjectHost::findResource(const std::string& name)
 {
     return engine.findResource(name);
 }
+
+void EngineObjectHost::noteFileRead(const std::string& file)
+{
+    engine.noteFileRead(file);
+}

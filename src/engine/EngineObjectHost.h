@@ -10,6 +10,7 @@ class EngineObjectHost : public ObjectHost {
 public:
     explicit EngineObjectHost(Engine& owner) : engine(owner) {}
     TextureRecord findResource(const std::string& name) override;
+    void noteFileRead(const std::string& file) override;
 
 private:
     Engine& engine;

@@ -70,6 +70,7 @@ bool ModelObject::init(ObjectHost& host, int argc, const char* const* argv)
         report("Invalid number of arguments. Usage: [objname] = 3ds( [filename] )");
         return false;
     }
+    host.noteFileRead(argv[0]);
     if (!load(argv[0]))
         return false;
     for (uint32_t n = 0; n < loader.MaterialCount(); ++n)

@@ -121,8 +121,18 @@ int nextPowerOfTwo(int n)
 }
 
 ResourceStore::ResourceStore(ReportLine report)
-    : reportLine(report ? std::move(report) : [](const std::string&) {})
+    : reportLine(report ? std::move(report) : [](const std::string&) {}), pictureDecoder(decodeFile)
 {
+}
+
+void ResourceStore::decodePicturesWith(DecodePicture decode)
+{
+    pictureDecoder = decode ? std::move(decode) : decodeFile;
+}
+
+std::shared_ptr<SDL_Surface> ResourceStore::decodeFile(const std::string& file)
+{
+    return std::shared_ptr<SDL_Surface>(decodePicture(file), SurfaceRelease());
 }
 
 ResourceStore::~ResourceStore()
@@ -133,7 +143,7 @@ ResourceStore::~ResourceStore()
 
 bool ResourceStore::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
-    const Surface picture(decodePicture(file));
+    const std::shared_ptr<SDL_Surface> picture = pictureDecoder(file);
     if (!picture) {
         reportLine(std::string("Unable to load an image: ") + SDL_GetError());
         return false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -28,6 +29,19 @@ private:
 std::string sdlErrorLine(const std::string& prefix)
 {
     return prefix + SDL_GetError() + "\n";
+}
+
+// Waits until the music has played to its end, then closes the audio
+// device, so that all it played is captured. False when it goes on.
+bool musicEnded()
+{
+    const Uint32 deadline = SDL_GetTicks() + 30000;
+    while (Mix_PlayingMusic() && SDL_GetTicks() < deadline)
+        SDL_Delay(20);
+    const bool ended = !Mix_PlayingMusic();
+    SDL_Delay(300);
+    Mix_CloseAudio();
+    return ended;
 }
 
 class MusicPlayerTest : public ::testing::Test {
@@ -135,12 +149,7 @@ TEST_P(MusicPlaybackTest, PlaysOnceFromTheStartPosition)
     const std::string expected = *c.diagnostic ? sdlErrorLine(c.diagnostic) : "";
     EXPECT_EQ(cerr.text(), expected);
 
-    const Uint32 deadline = SDL_GetTicks() + 30000;
-    while (Mix_PlayingMusic() && SDL_GetTicks() < deadline)
-        SDL_Delay(20);
-    ASSERT_FALSE(Mix_PlayingMusic()) << "the music did not stop after one pass";
-    SDL_Delay(300);
-    Mix_CloseAudio();
+    ASSERT_TRUE(musicEnded()) << "the music did not stop after one pass";
 
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
     ASSERT_FALSE(blocks.empty()) << "nothing captured in " << captureFile;
@@ -160,3 +169,76 @@ INSTANTIATE_TEST_SUITE_P(
                      toneBlocksPerPart}));
 
 }  // namespace
+
+// Moving about in the music, as a rehearsal does.
+class MusicMovesTest : public MusicPlayerTest {
+protected:
+    void SetUp() override
+    {
+        captureFile = dir.path() + "/out.raw";
+        setenv("SDL_DISKAUDIOFILE", captureFile.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "20", 1);  // faster than real time
+        initAudio("disk");
+    }
+
+    void loadTone(const std::string& name)
+    {
+        ASSERT_TRUE(writeTestTone(dir.path() + "/" + name));
+        ASSERT_TRUE(player.load(dir.path() + "/" + name));
+    }
+
+    // Waits for the music's end; what was heard.
+    std::vector<Loudness> heard()
+    {
+        EXPECT_TRUE(musicEnded()) << "the music did not stop after one pass";
+        return blockLoudness(captureFile);
+    }
+
+    std::string captureFile;
+};
+
+TEST_F(MusicMovesTest, PlayFromGoesToThePositionWhateverPlayedBefore)
+{
+    loadTone("tone.ogg");
+    ASSERT_TRUE(player.play(0));
+    SDL_Delay(100);
+    EXPECT_TRUE(player.playFrom(2000));
+    const std::vector<Loudness> blocks = heard();
+    EXPECT_LE(countBlocks(blocks, Loudness::Quiet), 4) << "only what played before the move";
+    EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), 10, 1) << "the last second of the tone";
+}
+
+TEST_F(MusicMovesTest, MusicThatCannotBePositionedPlaysFromItsBeginning)
+{
+    loadTone("tone.wav");
+    EXPECT_FALSE(player.playFrom(2000));
+    EXPECT_NE(std::string(SDL_GetError()), "");
+    const std::vector<Loudness> blocks = heard();
+    EXPECT_NEAR(countBlocks(blocks, Loudness::Quiet), toneBlocksPerPart, 2);
+    EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), toneBlocksPerPart, 2);
+}
+
+TEST_F(MusicMovesTest, PausedMusicResumesWhereItWas)
+{
+    loadTone("tone.ogg");
+    ASSERT_TRUE(player.playFrom(0));
+    SDL_Delay(150);
+    player.pause();
+    SDL_Delay(400);
+    player.resume();
+    const std::vector<Loudness> blocks = heard();
+    EXPECT_NEAR(countBlocks(blocks, Loudness::Quiet), toneBlocksPerPart, 2) << "nothing lost or played twice";
+    EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), toneBlocksPerPart, 2);
+    const auto firstLoud = std::find(blocks.begin(), blocks.end(), Loudness::Loud);
+    EXPECT_GE(std::count(blocks.begin(), firstLoud, Loudness::Silent), 3) << "silent while paused";
+}
+
+TEST_F(MusicMovesTest, LoadingAgainReplacesTheMusicOnTheOpenDevice)
+{
+    loadTone("first.ogg");
+    loadTone("second.wav");
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 1) << "the device was opened once";
+    EXPECT_FALSE(player.playFrom(500)) << "the second file, a WAV, plays";
+    EXPECT_FALSE(player.load(""));
+    EXPECT_FALSE(player.loaded());
+}

@@ -14,6 +14,8 @@ int countBlocks(const std::vector<Loudness>& blocks, Loudness kind);
 // sox: 1.5 s of a quiet 440 Hz sine, then 1.5 s of a loud 880 Hz sine.
 // Returns false, with the reason on stderr, when sox cannot make it.
 bool writeTestTone(const std::string& file);
+// The same with parts of other lengths, in seconds.
+bool writeTone(const std::string& file, double quietSeconds, double loudSeconds);
 
 // The test tone has this many 100 ms blocks of each part.
 constexpr int toneBlocksPerPart = 15;

@@ -27,15 +27,12 @@ XConnection::~XConnection()
         XCloseDisplay(display);
 }
 
-Window XConnection::findWindow(Window parent, const std::string& title)
+Window XConnection::findWindow(Window parent, const std::string& name, bool wholeName)
 {
-    char* name = nullptr;
-    if (XFetchName(display, parent, &name) && name) {
-        const bool found = title == name;
-        XFree(name);
-        if (found)
-            return parent;
-    }
+    const std::string parentName = nameOf(parent);
+    const bool named = wholeName ? parentName == name : parentName.compare(0, name.size(), name) == 0;
+    if (named && !parentName.empty())
+        return parent;
     Window root = 0;
     Window parentOfParent = 0;
     Window* children = nullptr;
@@ -44,21 +41,42 @@ Window XConnection::findWindow(Window parent, const std::string& title)
         return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i)
-        found = findWindow(children[i], title);
+        found = findWindow(children[i], name, wholeName);
     if (children)
         XFree(children);
     return found;
 }
 
-Window XConnection::waitForWindow(const std::string& title, int timeoutMs)
+std::string XConnection::nameOf(Window window)
+{
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display, window, &name) && name) {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+Window XConnection::waitForName(const std::string& name, bool wholeName, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (const Window window = findWindow(DefaultRootWindow(display), title))
+        if (const Window window = findWindow(DefaultRootWindow(display), name, wholeName))
             return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return 0;
+}
+
+Window XConnection::waitForWindow(const std::string& title, int timeoutMs)
+{
+    return waitForName(title, true, timeoutMs);
+}
+
+Window XConnection::waitForWindowNamedFrom(const std::string& prefix, int timeoutMs)
+{
+    return waitForName(prefix, false, timeoutMs);
 }
 
 void XConnection::sendKey(Window window, KeySym key, bool press)
@@ -68,7 +86,8 @@ void XConnection::sendKey(Window window, KeySym key, bool press)
     event.display = display;
     event.window = window;
     event.root = DefaultRootWindow(display);
-    event.time = CurrentTime;
+    lastKeyTime += 10;
+    event.time = lastKeyTime;
     event.same_screen = True;
     event.keycode = XKeysymToKeycode(display, key);
     XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask,

@@ -372,3 +372,53 @@ TEST_F(ResourceStoreTest, DestroyedStoreDeletesTheTexturesItCreated)
     EXPECT_TRUE(glIsTexture(kept.texture)) << "another store's texture stays";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A decoder that keeps its pictures hands the same one to many stores (as a
+// rehearsal does to every show it reads): each store uploads it as a fresh
+// decoding would, whatever the picture's alpha or colour key.
+TEST_F(ResourceStoreTest, ADecodedPictureServesManyStoresAlike)
+{
+    Picture corners = testimages::solidPicture(3, 2, {10, 20, 30, 255});
+    corners.at(0, 0) = {255, 0, 0, 128};
+    ASSERT_TRUE(testimages::writePng(file("alpha.png"), corners));
+    const std::vector<Pixel> palette = {{255, 0, 255, 255}, {200, 100, 50, 255}};
+    ASSERT_TRUE(testimages::writeKeyedPng(file("keyed.png"), 2, 1, palette, {0, 1}));
+    ASSERT_TRUE(testimages::writeBmp(file("opaque.bmp"), testimages::quadrantPicture(6, 4)));
+    for (const char* name : {"alpha.png", "keyed.png", "opaque.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<SDL_Surface> kept = ResourceStore::decodeFile(file(name));
+        ASSERT_TRUE(kept);
+        int decodes = 0;
+        const auto keptDecoder = [&](const std::string&) {
+            ++decodes;
+            return kept;
+        };
+        ASSERT_TRUE(store.addImage(name, file(name), GL_NEAREST, GL_CLAMP));
+        const TextureImage fresh = readTexture(store.findResource(name).texture);
+        for (int round = 0; round < 3; ++round) {
+            ResourceStore another(reported.sink());
+            another.decodePicturesWith(keptDecoder);
+            ASSERT_TRUE(another.addImage(name, "not read", GL_NEAREST, GL_CLAMP));
+            const TextureImage texture = readTexture(another.findResource(name).texture);
+            ASSERT_EQ(texture.texels.size(), fresh.texels.size());
+            for (size_t i = 0; i < texture.texels.size(); ++i)
+                expectPixel(texture.texels[i], fresh.texels[i], "texel " + std::to_string(i));
+        }
+        EXPECT_EQ(decodes, 3);
+    }
+    EXPECT_EQ(reported.take(), "");
+}
+
+TEST_F(ResourceStoreTest, APictureTheDecoderCannotGiveIsReported)
+{
+    store.decodePicturesWith([](const std::string&) {
+        SDL_SetError("no such picture here");
+        return std::shared_ptr<SDL_Surface>();
+    });
+    EXPECT_FALSE(store.addImage("lost", file("lost.png"), GL_LINEAR, GL_CLAMP));
+    EXPECT_EQ(reported.take(), "Unable to load an image: no such picture here\n");
+    EXPECT_EQ(store.count(), 0);
+    store.decodePicturesWith(nullptr);
+    EXPECT_NE(loadPng("found", testimages::solidPicture(2, 2, {1, 2, 3, 255})).texture, 0u)
+        << "an empty decoder restores the store's own";
+}

@@ -26,3 +26,14 @@ TEST(RandForm, DrawsTheFixedSequenceSharedWithOtherUsers)
     EXPECT_FALSE(isPlainTime("@rand (0 1)"));  // draws nothing
     EXPECT_EQ(nextRandom(), 11478);
 }
+
+// A show read again draws what a fresh process draws.
+TEST(RandForm, TheSequenceCanStartAgainAsInAFreshProcess)
+{
+    for (int i = 0; i < 3; ++i)
+        nextRandom();
+    restartRandomSequence();
+    EXPECT_EQ(nextRandom(), 41);
+    EXPECT_EQ(nextRandom(), 18467);
+    restartRandomSequence();
+}

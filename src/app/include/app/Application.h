@@ -29,8 +29,6 @@ public:
     int run();
 
 private:
-    void applyOverrides(int width, int height, int bitsPerPixel, bool fullscreen);
-    bool openWindow();
     bool quitRequested();
 
     SDL_Surface* screen = nullptr;

@@ -5,6 +5,7 @@
 enum class Mode {
     Play,     // the show in a window, as its script says
     Capture,  // every frame rendered off screen into a video or PNG files
+    Rehearse,  // the show in a window that pauses, seeks, loops and reads the script again on every save
 };
 
 // What the command line asks for. The zero values are plain `vorn`: the show
@@ -23,6 +24,11 @@ struct CommandLine {
     std::string capturePath;    // OUT made absolute: the show folder becomes the working folder
     int captureFps = 60;
     bool overwrite = false;     // an existing OUT is replaced
+
+    // Rehearsal: the range --loop plays again and again, written as the
+    // script writes times; both empty: no loop.
+    std::string loopFrom;
+    std::string loopTo;
 };
 
 enum class CommandLineOutcome {

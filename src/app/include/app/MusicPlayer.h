@@ -14,14 +14,26 @@ public:
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
 
-    // Opens the audio device and loads the file. An empty name opens nothing.
+    // Opens the audio device, unless an earlier load has, and loads the file
+    // in place of any music loaded before. An empty name opens nothing.
     bool load(const std::string& file);
     // Starts the music once, startMs milliseconds in.
     bool play(uint32_t startMs);
     // Frees the music, then closes the audio device that load opened.
     void release();
 
+    // For a player that moves about in the show: whether music is loaded;
+    // playing it once from ms in, whatever it did before (false, and from
+    // its beginning, when the music cannot be positioned: SDL's error text
+    // says why; nothing is reported); pausing and resuming it where it is.
+    bool loaded() const { return music != nullptr; }
+    bool playFrom(uint32_t ms);
+    void pause();
+    void resume();
+
 private:
+    void freeMusic();
+
     Mix_Music* music = nullptr;
     bool audioOpen = false;
     int frequency;

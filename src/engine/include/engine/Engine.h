@@ -52,6 +52,18 @@ public:
     uint32_t startOffset() const;
     uint32_t endTime() const;  // 0: the show does not end by itself
 
+    // The tempo "#" times are read at: the header's, once loadHeader has read it.
+    const Tempo& tempo() const;
+
+    // Every file the show has named for reading so far, whether or not it
+    // could be read: the script, the music, the pictures and the files that
+    // objects read (models), each once, in the order first named.
+    std::vector<std::string> filesRead() const;
+    // Adds a file to filesRead; objects name theirs through their host.
+    void noteFileRead(const std::string& file);
+    // Where the store gets its pictures (see ResourceStore); call before loadBlocks.
+    void decodePicturesWith(ResourceStore::DecodePicture decode);
+
     // A time written as the script writes times, "#bar.beat" or "@seconds",
     // with plain numbers, at or after the show's beginning.
     static bool isScriptTime(const std::string& text);
@@ -102,6 +114,7 @@ private:
     ResourceStore resources;
     std::string title;
     std::string musicFileName;
+    std::vector<std::string> filesNamed;  // pictures and objects' files, as noted
     ObjectRegistry registry;
     std::vector<std::vector<KeyframeTrack>> parameterTracks;  // [object][parameter]
     // [track]: the objects ever switched in that track, by registry index in

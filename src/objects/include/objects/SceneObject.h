@@ -18,6 +18,9 @@ struct ParameterTable {
 class ObjectHost {
 public:
     virtual TextureRecord findResource(const std::string& name) = 0;
+    // An object names each file it reads (whether or not the read succeeds),
+    // so that the host knows every file the show depends on.
+    virtual void noteFileRead(const std::string&) {}
     virtual ~ObjectHost() = default;
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "resources/TextureRecord.h"
+
+struct SDL_Surface;
 
 // The show's named textures: images, render buffers and references.
 // Entries are only appended; a name declared twice finds its first entry.
@@ -15,11 +18,24 @@ public:
     // Receives each diagnostic line, without a line end.
     using ReportLine = std::function<void(const std::string& line)>;
 
+    // Decodes a picture file; null, with SDL's error text set, when it
+    // cannot. The store only reads the picture it is given (it may change
+    // its alpha settings while copying, and puts them back), so a decoder
+    // may hand the same picture to many stores.
+    using DecodePicture = std::function<std::shared_ptr<SDL_Surface>(const std::string& file)>;
+
     // An empty report drops the diagnostics.
     explicit ResourceStore(ReportLine report);
     ~ResourceStore();
     ResourceStore(const ResourceStore&) = delete;
     ResourceStore& operator=(const ResourceStore&) = delete;
+
+    // Where addImage gets its pictures; by default each file is decoded
+    // with decodeFile every time. An empty decoder restores the default.
+    void decodePicturesWith(DecodePicture decode);
+    // The store's own decoding of a picture file, for decoders that keep
+    // what they decode: SDL_image, made safe against files cut short.
+    static std::shared_ptr<SDL_Surface> decodeFile(const std::string& file);
 
     // filter (GL_LINEAR, GL_NEAREST) and wrap (GL_CLAMP, GL_REPEAT) apply in
     // both directions. An undecodable file adds nothing; a picture too large
@@ -43,6 +59,7 @@ private:
     void append(const std::string& name, const TextureRecord& record);
 
     ReportLine reportLine;
+    DecodePicture pictureDecoder;
     std::vector<std::string> names;
     std::vector<TextureRecord> records;  // parallel to names
     std::vector<uint32_t> createdTextures;  // not those of references, which share them

@@ -28,6 +28,8 @@ public:
     // The tempo "#" times are read at: the default until readHeader has
     // read the script's "bpm" lines.
     const Tempo& tempo() const { return scriptTempo; }
+    // The script file it reads, relative to the working directory.
+    const std::string& scriptFile() const { return source.fileName(); }
 
     // Sub-script runs nested deeper than this are refused.
     static constexpr size_t maxNesting = 200;

@@ -42,5 +42,10 @@ bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern);
 // Milliseconds of a token that passed checkTimeDrawingRand; 0 for anything else.
 int32_t timeToMs(const std::string& token, const Tempo& tempo);
 
+// A beat's length in milliseconds at the tempo (infinite at 0 bpm), and a
+// number of beats in milliseconds, exactly as "#" times are read.
+double msPerBeat(const Tempo& tempo);
+int32_t beatsToMs(double beats, const Tempo& tempo);
+
 // Sum of two times, held at the limits of the signed 32-bit range.
 int32_t addTimes(int32_t first, int32_t second);

@@ -1,0 +1,183 @@
+#include "app/Transport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "base/Diagnostics.h"
+
+namespace {
+
+// Beats shorter than a millisecond are counted, but stepped over, by milliseconds.
+constexpr double shortestSteppedBeat = 1.0;
+constexpr double mostBeatsCounted = 1e15;
+
+uint32_t clampToShowTimes(int64_t t)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(t, 0, latestShowTime));
+}
+
+uint32_t beatTime(int64_t beat, const Tempo& tempo)
+{
+    return clampToShowTimes(beatsToMs(static_cast<double>(beat), tempo));
+}
+
+// The beat t lies in: the last one that starts at or before t, with beat
+// times truncated to milliseconds as the script's are.
+int64_t beatIndexAt(uint32_t t, const Tempo& tempo)
+{
+    const double length = msPerBeat(tempo);
+    if (std::isinf(length))
+        return 0;
+    if (!(length >= shortestSteppedBeat))
+        return static_cast<int64_t>(std::min(t / length, mostBeatsCounted));
+    int64_t beat = static_cast<int64_t>(t / length);
+    const int64_t latest = beat + 2;
+    while (beat > 0 && beatTime(beat, tempo) > t)
+        --beat;
+    while (beat < latest && beatTime(beat + 1, tempo) <= t)
+        ++beat;
+    return beat;
+}
+
+}  // namespace
+
+ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::string& loopTo, bool startGiven)
+{
+    ShowSpan span;
+    span.tempo = show.tempo();
+    span.start = show.startOffset();
+    span.end = show.endTime();
+    uint32_t from = 0;
+    uint32_t to = 0;
+    if (show.readScriptTime(loopFrom, from) && show.readScriptTime(loopTo, to)) {
+        to = std::min(to, span.last());
+        if (from < to) {
+            span.loopFrom = from;
+            span.loopTo = to;
+            if (!startGiven)
+                span.start = from;
+        } else {
+            report("vorn: --loop " + loopFrom + " " + loopTo +
+                   ": the range is empty in this show (its start is not before its end, nor before the show's "
+                   "end); it plays without the loop");
+        }
+    }
+    span.start = std::min(span.start, span.last());
+    return span;
+}
+
+uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo)
+{
+    t = std::min(t, latestShowTime);
+    const double length = msPerBeat(tempo);
+    if (beats == 0)
+        return t;
+    if (std::isinf(length))  // no tempo: the first beat lasts for ever
+        return beats > 0 ? latestShowTime : 0;
+    if (!(length >= shortestSteppedBeat))
+        return clampToShowTimes(static_cast<int64_t>(t) + beats);
+    const int64_t beat = beatIndexAt(t, tempo);
+    const bool betweenBeats = beatTime(beat, tempo) < t;
+    const int64_t target = beat + beats + (beats < 0 && betweenBeats ? 1 : 0);
+    return target <= 0 ? 0 : beatTime(target, tempo);
+}
+
+std::string describePosition(uint32_t t, const Tempo& tempo)
+{
+    const int64_t beat = beatIndexAt(t, tempo);
+    const int64_t perBar = std::max<int64_t>(tempo.beatsPerBar, 1);
+    char text[64];
+    // Hundredths cut off, not rounded, as the beat is: 4.499 s is still in beat 0 of bar 2.
+    std::snprintf(text, sizeof text, "#%lld.%lld %u.%02u s", static_cast<long long>(beat / perBar),
+                  static_cast<long long>(beat % perBar), t / 1000, t % 1000 / 10);
+    return text;
+}
+
+KeyCommand commandForKey(SDLKey key, SDLMod modifiers, int32_t beatsPerBar)
+{
+    const int64_t times = (modifiers & KMOD_SHIFT) ? 10 : 1;
+    const int64_t bar = times * beatsPerBar;
+    switch (key) {
+    case SDLK_SPACE: return {KeyCommand::Pause, 0};
+    case SDLK_RIGHT: return {KeyCommand::Step, times};
+    case SDLK_LEFT: return {KeyCommand::Step, -times};
+    case SDLK_UP:
+    case SDLK_PAGEUP: return {KeyCommand::Step, bar};
+    case SDLK_DOWN:
+    case SDLK_PAGEDOWN: return {KeyCommand::Step, -bar};
+    case SDLK_HOME: return {KeyCommand::Start, 0};
+    case SDLK_r: return {KeyCommand::Reload, 0};
+    case SDLK_ESCAPE: return {KeyCommand::Quit, 0};
+    default: return {};
+    }
+}
+
+void Transport::begin(const ShowSpan& showSpan, uint32_t tick)
+{
+    span = showSpan;
+    running = true;
+    moveTo(span.start, tick);
+}
+
+void Transport::replaceShow(const ShowSpan& showSpan, uint32_t tick)
+{
+    update(tick);
+    span = showSpan;
+    const uint32_t was = now;
+    moveTo(now, tick);
+    jumped = now != was;
+}
+
+void Transport::togglePause(uint32_t tick)
+{
+    if (running) {
+        update(tick);
+        running = false;
+        return;
+    }
+    if (atEnd())
+        moveTo(span.start, tick);
+    running = true;
+    anchorTick = tick;
+}
+
+void Transport::stepBeats(int64_t beats, uint32_t tick)
+{
+    update(tick);
+    moveTo(timeAfterBeats(now, beats, span.tempo), tick);
+}
+
+void Transport::goToStart(uint32_t tick)
+{
+    moveTo(span.start, tick);
+}
+
+uint32_t Transport::update(uint32_t tick)
+{
+    if (!running)
+        return now;
+    now = clampToShowTimes(static_cast<int64_t>(now) + static_cast<uint32_t>(tick - anchorTick));
+    anchorTick = tick;
+    if (span.loops() && now >= span.loopTo) {
+        moveTo(span.loopFrom, tick);
+    } else if (atEnd()) {
+        now = span.end;
+        running = false;
+    }
+    return now;
+}
+
+bool Transport::takeJump()
+{
+    const bool result = jumped;
+    jumped = false;
+    return result;
+}
+
+void Transport::moveTo(uint32_t t, uint32_t tick)
+{
+    now = std::min(t, span.last());
+    anchorTick = tick;
+    jumped = true;
+}

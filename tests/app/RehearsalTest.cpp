@@ -1,0 +1,422 @@
+// vorn --rehearse through the real binary, with keys sent to its window, the
+// screen looked at and the sound captured.
+#include <X11/keysym.h>
+#include <signal.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayerProcess.h"
+#include "SoundCapture.h"
+#include "XWindows.h"
+#include "resources/TestImages.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testimages::Pixel;
+
+constexpr int timeoutMs = 30000;
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A show at 120 beats per minute (a beat is 0.5 s, a bar 2 s) of one layer
+// over the whole window; `script` switches more on and off.
+std::string showScript(const std::string& background, const std::string& script,
+                       const std::string& header = "", const std::string& resources = "")
+{
+    return "Header\ntitle = rehearsal\nbpm = 120\n" + header +
+           "End\nResources\n"
+           "green = image (data/green.png -nearest)\nblue = image (data/blue.png -nearest)\n"
+           "red = image (data/red.png -nearest)\nyellow = image (data/yellow.png -nearest)\n"
+           "white = image (data/white.png -nearest)\n" +
+           resources + "End\nObjects\nbg = layer " +
+           background + "\nmark = layer red\nEnd\nScript\n@0 enable bg\n" + script + "End\n";
+}
+
+const std::string redBetweenBarsOneAndTwo = "#1.0 enable mark\n#2.0 disable mark\n";
+
+bool near(Pixel pixel, Pixel expected)
+{
+    const auto close = [](int a, int b) { return std::abs(a - b) < 12; };
+    return close(pixel.r, expected.r) && close(pixel.g, expected.g) && close(pixel.b, expected.b);
+}
+
+const Pixel green{0, 255, 0, 255};
+const Pixel blue{0, 0, 255, 255};
+const Pixel red{255, 0, 0, 255};
+const Pixel yellow{255, 255, 0, 255};
+
+class Rehearsing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE(x.open());
+        std::filesystem::create_directories(dir.path() + "/data");
+        const std::pair<const char*, Pixel> colours[] = {
+            {"green", green}, {"blue", blue}, {"red", red}, {"yellow", yellow}, {"white", {255, 255, 255, 255}}};
+        for (const auto& [name, colour] : colours)
+            ASSERT_TRUE(testimages::writePng(dir.path() + "/data/" + name + ".png",
+                                             testimages::solidPicture(4, 4, colour)));
+    }
+
+    void TearDown() override
+    {
+        if (player && player->running())
+            quit();
+    }
+
+    void start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {})
+    {
+        std::vector<std::string> words{"--rehearse"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        player = std::make_unique<PlayerProcess>(dir.path(), environment, words);
+        ASSERT_TRUE(player->started());
+        window = x.waitForWindowNamedFrom("rehearsal - ", timeoutMs);
+        ASSERT_NE(window, 0u) << "no window: " << player->standardError();
+    }
+
+    void press(KeySym key, bool shift = false)
+    {
+        if (shift)
+            x.sendKey(window, XK_Shift_L, true);
+        x.sendKey(window, key, true);
+        x.sendKey(window, key, false);
+        if (shift)
+            x.sendKey(window, XK_Shift_L, false);
+        sleepMs(50);
+    }
+
+    // Waits until the window's caption is `caption` (or, with `ending`, ends
+    // with it); returns the last one seen.
+    std::string waitForCaption(const std::string& caption, bool ending = false)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::string seen;
+        while (std::chrono::steady_clock::now() < deadline) {
+            seen = x.nameOf(window);
+            const bool endsWith =
+                seen.size() >= caption.size() && seen.compare(seen.size() - caption.size(), caption.size(), caption) == 0;
+            if (ending ? endsWith : seen == caption)
+                break;
+            sleepMs(20);
+        }
+        return seen;
+    }
+
+    void pauseAtTheStart()
+    {
+        press(XK_space);
+        press(XK_Home);
+        ASSERT_EQ(waitForCaption("rehearsal - #0.0 0.00 s - paused"), "rehearsal - #0.0 0.00 s - paused");
+    }
+
+    Pixel centre()
+    {
+        Screenshot shot;
+        EXPECT_TRUE(captureScreen(dir.path() + "/shot.ppm", shot));
+        return shot.width > 400 ? shot.at(400, 300) : Pixel{1, 2, 3, 0};
+    }
+
+    // Waits until the centre of the window shows the colour.
+    bool waitForCentre(Pixel colour)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (near(centre(), colour))
+                return true;
+            sleepMs(100);
+        }
+        return false;
+    }
+
+    // Waits until standard error holds the text, `times` times.
+    bool waitForError(const std::string& text, int times = 1)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string err = player->standardError();
+            int found = 0;
+            for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+                ++found;
+            if (found >= times)
+                return true;
+            sleepMs(50);
+        }
+        return false;
+    }
+
+    void quit()
+    {
+        press(XK_Escape);
+        ASSERT_TRUE(player->waitForExit(timeoutMs)) << "still running after Escape";
+        EXPECT_EQ(player->exitStatus(), 0) << player->standardError();
+    }
+
+    // What the player, not rehearsing, says about the script in the folder.
+    std::string playerDiagnostics(const std::string& script)
+    {
+        TempDir other;
+        std::filesystem::create_directories(other.path() + "/data");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/data"))
+            std::filesystem::copy(entry.path(), other.path() + "/data/" + entry.path().filename().string(),
+                                  std::filesystem::copy_options::recursive);
+        other.write("data/script.txt", script);
+        const PlayerRun run = runPlayer(other.path(), timeoutMs, {"SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        return run.err;
+    }
+
+    TempDir dir;
+    XConnection x;
+    std::unique_ptr<PlayerProcess> player;
+    Window window = 0;
+};
+
+// The red layer is on from bar 1 to bar 2 (2 s to 4 s): the keys land on
+// exact bars and beats, paused, and the picture follows.
+TEST_F(Rehearsing, SeeksLandOnBarsAndBeatsAndThePictureFollows)
+{
+    dir.write("data/script.txt", showScript("green", redBetweenBarsOneAndTwo + "#8.0 end\n"));
+    start();
+    pauseAtTheStart();
+    EXPECT_TRUE(near(centre(), green));
+
+    const struct {
+        KeySym key;
+        bool shift;
+        const char* caption;
+        const Pixel* colour;  // null: not looked at
+    } steps[] = {
+        {XK_Up, false, "rehearsal - #1.0 2.00 s - paused", &red},
+        {XK_Left, false, "rehearsal - #0.3 1.50 s - paused", &green},
+        {XK_Right, false, "rehearsal - #1.0 2.00 s - paused", nullptr},
+        {XK_Right, false, "rehearsal - #1.1 2.50 s - paused", nullptr},
+        {XK_Page_Up, false, "rehearsal - #2.1 4.50 s - paused", &green},
+        {XK_Left, false, "rehearsal - #2.0 4.00 s - paused", &green},
+        {XK_Left, false, "rehearsal - #1.3 3.50 s - paused", &red},
+        {XK_Right, true, "rehearsal - #4.1 8.50 s - paused", nullptr},
+        {XK_Down, true, "rehearsal - #0.0 0.00 s - paused", nullptr},
+        {XK_Page_Down, false, "rehearsal - #0.0 0.00 s - paused", nullptr},
+        {XK_Up, true, "rehearsal - #8.0 16.00 s - paused at the end", nullptr},
+        {XK_Home, false, "rehearsal - #0.0 0.00 s - paused", &green},
+    };
+    for (const auto& step : steps) {
+        press(step.key, step.shift);
+        EXPECT_EQ(waitForCaption(step.caption), step.caption);
+        if (step.colour) {
+            EXPECT_TRUE(near(centre(), *step.colour)) << step.caption;
+        }
+    }
+    EXPECT_NE(player->standardError().find("rehearsal - #1.0 2.00 s - paused\n"), std::string::npos)
+        << "the status goes to standard error too:\n"
+        << player->standardError();
+}
+
+// A grey that brightens over the whole show: it changes while the show
+// plays and holds while it is paused.
+TEST_F(Rehearsing, PauseHoldsThePicture)
+{
+    dir.write("data/script.txt", showScript("white", "@0 bg.brightness = 0.2 to 1 in @12\n"));
+    start();
+    sleepMs(300);
+    const Pixel playing = centre();
+    sleepMs(1500);
+    EXPECT_GT(centre().r, playing.r + 10) << "the picture moves while the show plays";
+    press(XK_space);
+    const std::string caption = waitForCaption(" - paused", true);
+    const Pixel paused = centre();
+    sleepMs(1500);
+    const Pixel later = centre();
+    EXPECT_EQ(later.r, paused.r);
+    EXPECT_EQ(later.g, paused.g);
+    EXPECT_EQ(x.nameOf(window), caption) << "the time stands still";
+}
+
+TEST_F(Rehearsing, ASaveIsPlayedAtOnceABrokenOneIsReportedAndTheNextGoodOneRecovers)
+{
+    dir.write("data/script.txt", showScript("green", ""));
+    start();
+    pauseAtTheStart();
+    EXPECT_TRUE(near(centre(), green));
+
+    dir.write("data/script.txt", showScript("blue", ""));
+    EXPECT_TRUE(waitForCentre(blue)) << player->standardError();
+
+    const std::string broken = showScript("yellow", "@1 bg.nonsense = 2\n");
+    const std::string expected = playerDiagnostics(broken);
+    ASSERT_NE(expected, "");
+    dir.write("data/script.txt", broken);
+    EXPECT_TRUE(waitForError("reload failed:\n" + expected)) << player->standardError();
+    EXPECT_TRUE(near(centre(), blue)) << "the show before goes on";
+    EXPECT_EQ(x.nameOf(window), "rehearsal - #0.0 0.00 s - paused");
+
+    dir.write("data/script.txt", showScript("yellow", ""));
+    EXPECT_TRUE(waitForCentre(yellow)) << player->standardError();
+    EXPECT_TRUE(player->running());
+
+    std::filesystem::copy_file(dir.path() + "/data/blue.png", dir.path() + "/data/yellow.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(waitForCentre(blue)) << "a picture the script names was saved";
+}
+
+// R reads the show again though nothing changed: the warning of a picture
+// that cannot be loaded comes again.
+TEST_F(Rehearsing, RReadsTheShowAgain)
+{
+    dir.write("data/script.txt", showScript("green", "", "", "lost = image data/missing.png\n"));
+    start();
+    ASSERT_TRUE(waitForError("Unable to load an image: "));
+    press(XK_r);
+    EXPECT_TRUE(waitForError("Unable to load an image: ", 2)) << player->standardError();
+}
+
+TEST_F(Rehearsing, AScriptThatFailsAtStartWaitsForAGoodSave)
+{
+    const std::string broken = showScript("green", "@1 bg.nonsense = 2\n");
+    const std::string expected = playerDiagnostics(broken);
+    dir.write("data/script.txt", broken);
+    start();
+    EXPECT_EQ(waitForCaption("rehearsal - waiting for a good save of data/script.txt"),
+              "rehearsal - waiting for a good save of data/script.txt");
+    EXPECT_FALSE(player->waitForExit(1000)) << player->standardError();
+    EXPECT_NE(player->standardError().find(expected), std::string::npos) << player->standardError();
+
+    dir.write("data/script.txt", showScript("green", ""));
+    EXPECT_TRUE(waitForCentre(green)) << player->standardError();
+    EXPECT_EQ(player->standardError().find("reload failed"), std::string::npos);
+}
+
+// Started at 4 s, red from 7.5 s, the show ends at 8 s.
+TEST_F(Rehearsing, TheEndHoldsItsLastFramePausedAndSpacePlaysAgainFromTheStart)
+{
+    dir.write("data/script.txt", showScript("green", "#3.3 enable mark\n#4.0 end\n"));
+    start({"--start=#2.0"});
+    EXPECT_EQ(waitForCaption("rehearsal - #4.0 8.00 s - paused at the end"),
+              "rehearsal - #4.0 8.00 s - paused at the end");
+    EXPECT_TRUE(near(centre(), red));
+    EXPECT_FALSE(player->waitForExit(500));
+    press(XK_space);
+    EXPECT_TRUE(waitForCentre(green)) << "played again from the start";
+    x.sendCloseRequest(window);
+    ASSERT_TRUE(player->waitForExit(timeoutMs));
+    EXPECT_EQ(player->exitStatus(), 0);
+}
+
+// Seconds in the caption, as the rehearsal writes them: "... 3.25 s ...".
+double secondsIn(const std::string& caption)
+{
+    const size_t unit = caption.find(" s");
+    const size_t number = caption.rfind(' ', unit - 1);
+    return unit == std::string::npos || number == std::string::npos ? -1 : std::atof(caption.c_str() + number);
+}
+
+TEST_F(Rehearsing, ALoopPlaysItsRangeAgainAndAgain)
+{
+    dir.write("data/script.txt", showScript("green", redBetweenBarsOneAndTwo));
+    start({"--loop", "#1.0", "@4"});
+    double earliest = 1e9;
+    double latest = -1;
+    bool wrapped = false;
+    double previous = -1;
+    for (int sample = 0; sample < 40; ++sample) {
+        const double seconds = secondsIn(x.nameOf(window));
+        earliest = std::min(earliest, seconds);
+        latest = std::max(latest, seconds);
+        wrapped = wrapped || seconds < previous;
+        previous = seconds;
+        sleepMs(150);
+    }
+    EXPECT_GE(earliest, 2.0);
+    EXPECT_LT(latest, 4.0);
+    EXPECT_TRUE(wrapped);
+    EXPECT_TRUE(near(centre(), red));
+}
+
+// The tone is quiet for 10 s, then loud for 1.5 s. Paused early on, moved
+// to 10.5 s and resumed, the music plays 1 s of the loud part and ends.
+TEST_F(Rehearsing, TheMusicPausesAndFollowsASeek)
+{
+    ASSERT_TRUE(writeTone(dir.path() + "/data/tone.ogg", 10, 1.5));
+    dir.write("data/script.txt", showScript("green", "", "music = data/tone.ogg\n"));
+    const std::string captureFile = dir.path() + "/out.raw";
+    start({}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captureFile});
+    pauseAtTheStart();
+    sleepMs(1500);
+    press(XK_Right, true);
+    press(XK_Right, true);
+    press(XK_Right);
+    ASSERT_EQ(waitForCaption("rehearsal - #5.1 10.50 s - paused"), "rehearsal - #5.1 10.50 s - paused");
+    press(XK_space);
+    sleepMs(3000);
+    quit();
+
+    const std::vector<Loudness> blocks = blockLoudness(captureFile);
+    ASSERT_FALSE(blocks.empty());
+    const auto firstLoud = std::find(blocks.begin(), blocks.end(), Loudness::Loud);
+    ASSERT_NE(firstLoud, blocks.end()) << "the loud part was never played";
+    EXPECT_EQ(std::count(firstLoud, blocks.end(), Loudness::Quiet), 0) << "quiet after the seek";
+    EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), 10, 1) << "1 s of the loud part";
+    const auto lastQuiet = std::find(std::make_reverse_iterator(firstLoud), blocks.rend(), Loudness::Quiet);
+    EXPECT_GE(std::count(lastQuiet.base(), firstLoud, Loudness::Silent), 5) << "silent while paused";
+}
+
+TEST_F(Rehearsing, MusicThatCannotSeekIsNotedOnceAndRestarts)
+{
+    ASSERT_TRUE(writeTestTone(dir.path() + "/data/tone.wav"));
+    dir.write("data/script.txt", showScript("green", "", "music = data/tone.wav\n"));
+    start();
+    for (KeySym key : {XK_Right, XK_Right, XK_Left})
+        press(key);
+    EXPECT_TRUE(waitForError("Unable to seek the music, so it restarts from its beginning after each seek: "));
+    sleepMs(500);
+    quit();
+    const std::string err = player->standardError();
+    const size_t first = err.find("Unable to seek the music");
+    EXPECT_EQ(err.find("Unable to seek the music", first + 1), std::string::npos) << err;
+}
+
+TEST_F(Rehearsing, AnInterruptEndsTheRehearsalAsTheCloseButtonDoes)
+{
+    dir.write("data/script.txt", showScript("green", ""));
+    start();
+    EXPECT_FALSE(player->waitForExit(500));
+    player->sendSignal(SIGTERM);
+    ASSERT_TRUE(player->waitForExit(timeoutMs));
+    EXPECT_EQ(player->exitStatus(), 0) << player->standardError();
+}
+
+TEST(RehearsalCommandLine, MisuseGetsOneLineNamingTheOptionAndStatusTwo)
+{
+    const std::vector<std::string> cases[] = {
+        {"--loop", "#1.0", "#2.0"},  // without --rehearse
+        {"-r", "--loop", "#1.0"},
+        {"--rehearse", "--loop", "#1.0", "@x"},
+        {"-r", "--loop=#1.0"},
+    };
+    TempDir dir;
+    for (const std::vector<std::string>& arguments : cases) {
+        const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, arguments);
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("vorn: --loop", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const PlayerRun help = runPlayer(dir.path(), timeoutMs, {}, {"--help"});
+    for (const char* text : {"-r,--rehearse", "--loop", "Space", "Shift", "Page Up", "Home", "R "})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
+}
+
+}  // namespace
