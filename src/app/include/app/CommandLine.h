@@ -4,6 +4,9 @@
 // What the player does with the show.
 enum class Mode {
     Play,  // the show in a window, as its script says
+    // --check and --inspect
+    Check,    // every problem of the show, with no window
+    Inspect,  // what a 3DS model holds
 };
 
 // What the command line asks for. The zero values are plain `vorn`: the show
@@ -16,6 +19,9 @@ struct CommandLine {
     bool fullscreen = false;    // true: fullscreen whatever the script says
     std::string startTime;      // written as the script writes times; empty: the script's
     std::string endTime;
+    // --check and --inspect
+    bool strict = false;         // --check: warnings fail too
+    std::string inspectedModel;  // --inspect: the 3DS file
 };
 
 enum class CommandLineOutcome {

@@ -35,12 +35,32 @@ public:
     // mesh that needs more vertices than 16-bit corners can name); empty otherwise.
     const std::string& RefusalReason() const { return refusalReason; }
 
+    // Where the last LoadFile stopped reading a chunk early: at the first
+    // child header inside its parent that is shorter than a header or claims
+    // to end beyond its parent (the rest of the parent is not read), or at
+    // the first value that lies beyond the end of a file cut off in the
+    // middle of a chunk (it reads as 0). What was read before stays loaded.
+    struct ReadStop {
+        bool early = false;      // false: every chunk was read as far as it reaches
+        bool fileEnds = false;   // the file ends inside `chunkId`; else that chunk does not fit
+        uint32_t offset = 0;     // the header that does not fit, or the value beyond the file
+        uint16_t chunkId = 0;    // that header's chunk, or the chunk the file ends in
+        uint64_t chunkEnd = 0;   // where that chunk claims to end
+        uint32_t limit = 0;      // where its parent ends, or the file's size
+    };
+    const ReadStop& EarlyStop() const { return earlyStop; }
+
+    // What the loader calls a chunk it interprets ("vertex list" for 0x4110);
+    // empty for any other id.
+    static const char* ChunkName(uint16_t id);
+
 protected:
     // Every message of the loader passes through here; it writes nothing.
     virtual void reportError(const char* text);
 
 private:
     struct ChunkSpan {
+        uint32_t header = 0;  // where the header was read
         uint16_t id = 0;
         uint32_t length = 0;
         uint32_t begin = 0;  // just past the 6-byte header
@@ -54,7 +74,9 @@ private:
 
     bool ReadWholeFile(const char* fileName);
 
-    bool CanRead(uint32_t count) const;
+    // False, noting where the file ends, when fewer than count bytes remain.
+    bool CanRead(uint32_t count);
+    void NoteMisfit(const ChunkSpan& child, const ChunkSpan& parent);
     uint8_t ReadByte();
     uint16_t ReadWord();
     uint32_t ReadInt();
@@ -96,9 +118,14 @@ private:
     void ReadCamera(const ChunkSpan& chunk);
     bool FinishMeshes();
 
+    // The chunk whose data is being read, for EarlyStop.
+    class ReadingScope;
+    ChunkSpan reading;
+
     char objectName[100] = {};
     std::unique_ptr<uint8_t, FreeBuffer> buffer;
     uint32_t size = 0;
     uint32_t position = 0;
     std::string refusalReason;
+    ReadStop earlyStop;
 };
