@@ -128,14 +128,13 @@ std::string earlyStopText(const Loader3ds::ReadStop& stop)
            "; the rest of the parent is not read";
 }
 
-void printMeshes(std::ostream& out, const Loader3ds& model, Box& whole)
+void printMeshes(std::ostream& out, const Loader3ds& model)
 {
     out << "\nmeshes, keyed as OBJECT.meshes.N.PARAMETER:\n";
     if (model.MeshCount() == 0) out << "  none\n";
     for (uint32_t m = 0; m < model.MeshCount(); ++m) {
         const Mesh& mesh = model.MeshAt(m);
         const Box box = meshBox(mesh);
-        whole.add(box);
         std::string material = "no material";
         if (mesh.MaterialIndexCount() > 0 && mesh.MaterialIndexAt(0) < model.MaterialCount())
             material = "material " + std::to_string(mesh.MaterialIndexAt(0)) + " " +
@@ -190,17 +189,26 @@ void printTextures(std::ostream& out, const Loader3ds& model)
     for (const std::string& name : names) out << "  " << name << " = image data/" << name << "\n";
 }
 
+Box modelBox(const Loader3ds& model)
+{
+    Box whole;
+    for (uint32_t m = 0; m < model.MeshCount(); ++m) whole.add(meshBox(model.MeshAt(m)));
+    return whole;
+}
+
 // Where to put the model and the default camera (at pos.z = 1 looking at
 // the origin, fovy 60, aspect 4:3) so that all of it is in view.
 void printPlacement(std::ostream& out, const Box& whole)
 {
     if (whole.empty()) return;
-    const Vec3 centre = whole.centre();
     const Vec3 size = whole.size();
     const double largest = std::max({size.x, size.y, size.z});
+    // A centre a float's rounding away from 0 is 0.
+    const auto snapped = [&](float value) { return std::fabs(value) < largest * 1e-6 ? 0.0f : value; };
+    const Vec3 centre{snapped(whole.centre().x), snapped(whole.centre().y), snapped(whole.centre().z)};
     const double halfFov = 1.0 / std::sqrt(3.0);  // tan 30 degrees
     const double distance = size.z / 2 + std::max(size.y / 2 / halfFov, size.x / 2 / (halfFov * 4.0 / 3.0));
-    out << "\nthe whole model: " << extent(whole) << "; size " << number(size.x) << " x " << number(size.y) << " x "
+    out << "the whole model: " << extent(whole) << "; size " << number(size.x) << " x " << number(size.y) << " x "
         << number(size.z) << "; centre " << vector(centre) << "\n";
     out << "placing it: pos.x = " << number(-centre.x) << ", pos.y = " << number(-centre.y)
         << ", pos.z = " << number(-centre.z) << " centre it at the origin";
@@ -243,12 +251,11 @@ int inspectModel(const std::string& file)
         << "\n";
     if (model.EarlyStop().early) out << "damaged: reading stopped early: " << earlyStopText(model.EarlyStop()) << "\n";
     for (const std::string& message : model.messages) out << "the loader says: " << message << "\n";
-    Box whole;
-    printMeshes(out, model, whole);
+    printPlacement(out, modelBox(model));
+    printMeshes(out, model);
     printMaterials(out, model);
     printCamerasAndLights(out, model);
     printTextures(out, model);
-    printPlacement(out, whole);
     printParameters(out, file);
     std::cout << terminalSafe(out.str()) << std::flush;
     return 0;

@@ -44,6 +44,7 @@ public:
     ReadingScope(Loader3ds& owner, const ChunkSpan& chunk) : loader(owner), outer(owner.reading)
     {
         loader.reading = chunk;
+        loader.NoteCutOff(chunk);
     }
     ~ReadingScope() { loader.reading = outer; }
     ReadingScope(const ReadingScope&) = delete;
@@ -141,15 +142,21 @@ bool Loader3ds::ReadWholeFile(const char* fileName)
     return true;
 }
 
-bool Loader3ds::CanRead(uint32_t count)
+bool Loader3ds::CanRead(uint32_t count) const
 {
-    if (buffer && size != 0 && count <= size && position <= size - count)
-        return true;
-    // Only a chunk that claims to reach beyond the file is cut off; a walk
-    // that looks one header past the last chunk of the file is not.
-    if (!earlyStop.early && reading.length >= kHeaderSize && reading.end > size)
-        earlyStop = ReadStop{true, true, position, reading.id, reading.end, size};
-    return false;
+    return buffer && size != 0 && count <= size && position <= size - count;
+}
+
+// Of the chunks read that reach beyond the end of the file, the innermost
+// (the last header among them) is where the file was cut.
+void Loader3ds::NoteCutOff(const ChunkSpan& chunk)
+{
+    if (chunk.length < kHeaderSize || chunk.end <= size)
+        return;
+    if (earlyStop.fileEnds && chunk.header <= cutChunkHeader)
+        return;
+    cutChunkHeader = chunk.header;
+    earlyStop = ReadStop{true, true, size, chunk.id, uint64_t{chunk.header} + chunk.length, size};
 }
 
 // A child header inside its parent that cannot be followed ends the walk.

@@ -35,18 +35,18 @@ public:
     // mesh that needs more vertices than 16-bit corners can name); empty otherwise.
     const std::string& RefusalReason() const { return refusalReason; }
 
-    // Where the last LoadFile stopped reading a chunk early: at the first
+    // Where the last LoadFile stopped reading early: at the end of a file cut
+    // off inside a chunk (what lies beyond reads as 0), or else at the first
     // child header inside its parent that is shorter than a header or claims
-    // to end beyond its parent (the rest of the parent is not read), or at
-    // the first value that lies beyond the end of a file cut off in the
-    // middle of a chunk (it reads as 0). What was read before stays loaded.
+    // to end beyond its parent (the rest of the parent is not read). What
+    // was read before stays loaded.
     struct ReadStop {
-        bool early = false;      // false: every chunk was read as far as it reaches
-        bool fileEnds = false;   // the file ends inside `chunkId`; else that chunk does not fit
-        uint32_t offset = 0;     // the header that does not fit, or the value beyond the file
-        uint16_t chunkId = 0;    // that header's chunk, or the chunk the file ends in
-        uint64_t chunkEnd = 0;   // where that chunk claims to end
-        uint32_t limit = 0;      // where its parent ends, or the file's size
+        bool early = false;     // false: every chunk read was read to its end
+        bool fileEnds = false;  // the file ends inside chunkId; else that chunk does not fit
+        uint32_t offset = 0;    // the end of the file, or the header that does not fit
+        uint16_t chunkId = 0;   // the innermost chunk the file ends in, or that header's chunk
+        uint64_t chunkEnd = 0;  // where that chunk claims to end
+        uint32_t limit = 0;     // the file's size, or where the parent ends
     };
     const ReadStop& EarlyStop() const { return earlyStop; }
 
@@ -74,8 +74,9 @@ private:
 
     bool ReadWholeFile(const char* fileName);
 
-    // False, noting where the file ends, when fewer than count bytes remain.
-    bool CanRead(uint32_t count);
+    bool CanRead(uint32_t count) const;
+    // For EarlyStop: a chunk entered that reaches beyond the file, a child that does not fit.
+    void NoteCutOff(const ChunkSpan& chunk);
     void NoteMisfit(const ChunkSpan& child, const ChunkSpan& parent);
     uint8_t ReadByte();
     uint16_t ReadWord();
@@ -121,6 +122,7 @@ private:
     // The chunk whose data is being read, for EarlyStop.
     class ReadingScope;
     ChunkSpan reading;
+    uint32_t cutChunkHeader = 0;
 
     char objectName[100] = {};
     std::unique_ptr<uint8_t, FreeBuffer> buffer;
