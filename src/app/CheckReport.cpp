@@ -169,7 +169,7 @@ void CheckReport::print(std::ostream& out, const std::string& scriptFile) const
             const std::string noteAt = note.file.empty() ? at : where(note.file, note.line, scriptFile);
             out << terminalSafe(noteAt + ": note: " + withLineText(note.message, note.lineText)) << '\n';
         }
-        if (problem.repeats > 0)
+        if (problem.repeats > 0 && place.line > 0)
             out << terminalSafe(at + ": note: the same in " + std::to_string(problem.repeats) + " more " +
                                 (problem.repeats == 1 ? "run" : "runs") + " of the sub-script")
                 << '\n';

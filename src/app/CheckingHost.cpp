@@ -54,6 +54,23 @@ std::string countOf(uint32_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "2 meshes (meshes.0 to meshes.1)": parameter groups are named after the plural.
+std::string numbered(uint32_t count, const char* one, const char* many)
+{
+    const std::string text = countOf(count, one, many);
+    if (count == 0) return text;
+    const std::string prefix = std::string(many) + ".";
+    return text + " (" + prefix + "0 to " + prefix + std::to_string(count - 1) + ")";
+}
+
+std::string withoutDigits(const std::string& text)
+{
+    std::string kept;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) kept += c;
+    return kept;
+}
+
 bool contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -65,10 +82,6 @@ Diagnostic withMessage(Diagnostic place, const std::string& message)
     return place;
 }
 
-void append(std::vector<DiagnosticNote>& notes, const std::vector<DiagnosticNote>& more)
-{
-    notes.insert(notes.end(), more.begin(), more.end());
-}
 
 }  // namespace
 
@@ -171,16 +184,24 @@ std::vector<DiagnosticNote> CheckingHost::resourceNotes(const std::vector<std::s
     std::vector<DiagnosticNote> notes;
     for (const std::string& name : names) {
         if (name.empty() || engine.hasResource(name)) continue;
-        const auto declared = resources.find(name);
-        if (declared != resources.end()) {
-            noteUse(declared->second);
-            notes.push_back(noteAt(quoted(name) + " is declared here, but could not be loaded", declared->second.place));
+        if (const std::optional<DiagnosticNote> failed = failedDeclarationNote(name)) {
+            notes.push_back(*failed);
             continue;
         }
         const std::string close = closestName(name, madeResources);
-        if (!close.empty()) notes.push_back(DiagnosticNote{quoted(name) + " is not declared; did you mean " + quoted(close) + "?"});
+        if (!close.empty())
+            notes.push_back(DiagnosticNote{quoted(name) + " is not declared; did you mean " + quoted(close) + "?"});
     }
     return notes;
+}
+
+// A resource declared but not made: its declaration, which in turn notes this use.
+std::optional<DiagnosticNote> CheckingHost::failedDeclarationNote(const std::string& name)
+{
+    const auto declared = resources.find(name);
+    if (declared == resources.end() || declared->second.made) return std::nullopt;
+    noteUse(declared->second);
+    return noteAt(quoted(name) + " is declared here, but could not be loaded", declared->second.place);
 }
 
 // The declaration's warning lists the lines that use what it could not make.
@@ -210,8 +231,9 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
     if (kind == "layer") notes = resourceNotes(arguments);
     for (const ModelTexture& texture : textures) {
         if (engine.hasResource(texture.name)) continue;
-        notes.push_back(modelTextureNote(texture));
-        append(notes, resourceNotes({texture.name}));
+        const std::optional<DiagnosticNote> failed = failedDeclarationNote(texture.name);
+        notes.push_back(modelTextureNote(texture, !failed));
+        if (failed) notes.push_back(*failed);
     }
     facts.problem = report.endGroup(notes);
     facts.place = at("");
@@ -250,12 +272,15 @@ std::vector<CheckingHost::ModelTexture> CheckingHost::modelTextures(const std::s
     return textures;
 }
 
-DiagnosticNote CheckingHost::modelTextureNote(const ModelTexture& texture) const
+// `advise`: say what to declare; otherwise a note on the declaration follows.
+DiagnosticNote CheckingHost::modelTextureNote(const ModelTexture& texture, bool advise) const
 {
-    if (texture.name.empty())
-        return DiagnosticNote{texture.about + " has no texture map: it is drawn without a picture"};
-    return DiagnosticNote{quoted(texture.name) + " is the texture map of " + texture.about +
-                          "; declare a resource of exactly that name"};
+    if (texture.name.empty()) return DiagnosticNote{texture.about + " has no texture map: it is drawn without a picture"};
+    const std::string found = texture.about + " has the texture map " + quoted(texture.name);
+    if (!advise) return DiagnosticNote{found};
+    const std::string close = closestName(texture.name, madeResources);
+    return DiagnosticNote{found + (close.empty() ? "; declare a resource of exactly that name"
+                                                 : "; did you mean " + quoted(close) + "?")};
 }
 
 // ---- Script commands
@@ -401,14 +426,16 @@ std::vector<DiagnosticNote> CheckingHost::parameterNotes(const std::string& obje
     const ParameterTable table = engine.parameterTableOf(object);
     const std::vector<std::string> names(table.names, table.names + std::max(table.entryCount, 0));
     std::vector<DiagnosticNote> notes;
-    const std::string close = closestName(parameter, names);
+    std::string close = closestName(parameter, names);
+    // Another mesh or material number is no better a guess.
+    if (withoutDigits(close) == withoutDigits(parameter)) close.clear();
     if (!close.empty()) notes.push_back(DiagnosticNote{"did you mean " + quoted(object + "." + close) + "?"});
     const auto facts = objects.find(object);
     if (facts != objects.end() && facts->second.kind == "3ds") {
         const ObjectFacts& model = facts->second;
-        notes.push_back(DiagnosticNote{model.modelFile + " has " + countOf(model.meshes, "mesh", "meshes") + " and " +
-                                       countOf(model.materials, "material", "materials") + "; vorn --inspect " +
-                                       model.modelFile + " lists every parameter"});
+        notes.push_back(DiagnosticNote{model.modelFile + " has " + numbered(model.meshes, "mesh", "meshes") +
+                                       " and " + numbered(model.materials, "material", "materials") +
+                                       "; vorn --inspect " + model.modelFile + " lists every parameter"});
     } else if (close.empty()) {
         std::string list;
         for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
@@ -457,7 +484,8 @@ void CheckingHost::keyAccepted(const std::string& keyed, uint32_t time, uint32_t
     const int32_t line = parser.lineBeingRead();
     auto entry = keyedLines.find(line);
     if (entry == keyedLines.end()) entry = keyedLines.emplace(line, KeyedLine{at(""), 0}).first;
-    if (inRange(time)) entry->second.latest = std::max(entry->second.latest, time);
+    // The runs that led to the line's latest key are the ones to name.
+    if (inRange(time) && time > entry->second.latest) entry->second = KeyedLine{at(""), time};
     latestKeys[keyed] = LatestKey{latest, line};
 }
 

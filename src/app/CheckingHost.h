@@ -97,7 +97,8 @@ private:
                        int problem);
     std::vector<ModelTexture> modelTextures(const std::string& file, ObjectFacts& facts) const;
     std::vector<DiagnosticNote> resourceNotes(const std::vector<std::string>& names);
-    DiagnosticNote modelTextureNote(const ModelTexture& texture) const;
+    DiagnosticNote modelTextureNote(const ModelTexture& texture, bool advise) const;
+    std::optional<DiagnosticNote> failedDeclarationNote(const std::string& name);
     void noteUse(const Declaration& declaration);
 
     template <typename Call, typename Explain>

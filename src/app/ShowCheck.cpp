@@ -32,9 +32,11 @@ uint32_t decodedLengthMs(const std::string& file)
     return frequency > 0 ? static_cast<uint32_t>(frames * 1000 / static_cast<uint64_t>(frequency)) : 0;
 }
 
-// Opens and loads the music as the player does; its length, or 0.
-uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& file)
+// Opens and loads the music as the player does; its length, or 0. Without
+// a header that could be read there is nothing to say about it.
+uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& file, bool headerRead)
 {
+    if (file.empty() && !headerRead) return 0;
     if (file.empty()) {
         Diagnostic silent;
         silent.message = "the header names no music: the show plays silent";
@@ -52,12 +54,12 @@ void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
 {
     ScriptParser& reader = host.reader();
     CheckReport& problems = host.problems();
-    reader.readHeader();
+    const bool headerRead = reader.readHeader();
     host.explainHeaderKeys(0);
     problems.beginGroup(Severity::Error, host.tracksLine());
     engine.createTracks();
     problems.endGroup();
-    const uint32_t musicMs = loadMusic(host, music, engine.musicFile());
+    const uint32_t musicMs = loadMusic(host, music, engine.musicFile(), headerRead);
     reader.readResources();
     reader.readObjects();
     reader.readScript();
