@@ -211,7 +211,7 @@ void printPlacement(std::ostream& out, const Box& whole)
     out << "the whole model: " << extent(whole) << "; size " << number(size.x) << " x " << number(size.y) << " x "
         << number(size.z) << "; centre " << vector(centre) << "\n";
     out << "placing it: pos.x = " << number(-centre.x) << ", pos.y = " << number(-centre.y)
-        << ", pos.z = " << number(-centre.z) << " centre it at the origin";
+        << " and pos.z = " << number(-centre.z) << " centre it at the origin";
     if (largest > 0)
         out << "; scale = " << number(1.0 / largest) << " makes its largest side 1; centred and unscaled, a camera at "
             << "cam.pos.z = " << number(distance) << " (fovy 60, aspect 4:3) sees all of it";
