@@ -271,6 +271,29 @@ TEST_P(Check, PrintsEveryProblemAndAgreesWithThePlayer)
     EXPECT_EQ(played.exitStatus, checked.exitStatus) << played.err;
 }
 
+TEST(CheckCommandLine, MisusedOptionsAndMissingFoldersAreRefused)
+{
+    TempDir dir;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* diagnostic;
+        int status;
+    } misuses[] = {
+        {{"--strict"}, "vorn: --strict requires --check (see vorn --help)\n", 2},
+        {{"--check", "--start=#1.0"}, "vorn: --start excludes --check (see vorn --help)\n", 2},
+        {{"--inspect"}, "vorn: --inspect: 1 required MODEL.3ds missing (see vorn --help)\n", 2},
+        {{"--inspect", "a.3ds", "show"}, "vorn: SHOW excludes --inspect (see vorn --help)\n", 2},
+        {{"--check", "--inspect", "a.3ds"}, "vorn: --check excludes --inspect (see vorn --help)\n", 2},
+        {{"--check", "shows/party"}, "vorn: shows/party: no such show folder\n", 1},
+    };
+    for (const auto& c : misuses) {
+        const PlayerRun run = runWithoutDisplay(dir.path(), c.arguments);
+        EXPECT_EQ(run.err, c.diagnostic);
+        EXPECT_EQ(run.out, "") << "no banner, nothing checked";
+        EXPECT_EQ(run.exitStatus, c.status);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, Check, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<CheckCase>& param) { return param.param.name; });
 
