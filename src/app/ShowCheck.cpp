@@ -92,9 +92,9 @@ std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& t
     if (end <= start) return line + "it ends at " + host.timeText(end) + ", not after its start at " + host.timeText(start);
     const uint32_t length = end - start;
     line += secondsText(length) + " long";
-    if (start > 0) line += ", from " + host.timeText(start) + " to " + host.timeText(end);
     const std::string bars = barsAndBeatsCount(length, tempo);
     if (!bars.empty()) line += " (" + bars + ")";
+    if (start > 0) line += ", from " + host.timeText(start) + " to " + host.timeText(end);
     return line;
 }
 

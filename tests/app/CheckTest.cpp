@@ -26,19 +26,22 @@ struct CheckCase {
 
 std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.name; }
 
-// The show folder of a case: the files of the guide's small show, a music
-// file of 0.2 s, and the case's script, if it has one.
+// The show folder of a case: the files of the guide's small show, music
+// of 0.2 s and a WAV test tone, and the case's script, if it has one.
 void writeShow(const TempDir& dir, const std::string& script)
 {
-    static const std::string shortMusic = [] {
+    static const std::map<std::string, std::string> music = [] {
         TempDir scratch;
-        const std::string file = scratch.path() + "/short.ogg";
-        const std::string command = "sox -n -r 44100 -c 2 '" + file + "' synth 0.2 sine 440 vol 0.2";
+        const std::string shortMusic = scratch.path() + "/short.ogg";
+        const std::string command = "sox -n -r 44100 -c 2 '" + shortMusic + "' synth 0.2 sine 440 vol 0.2";
         EXPECT_EQ(std::system(command.c_str()), 0) << "needs sox";
-        return readWholeFile(file);
+        const std::string wave = scratch.path() + "/tone.wav";
+        EXPECT_TRUE(writeTestTone(wave));
+        return std::map<std::string, std::string>{{"data/short.ogg", readWholeFile(shortMusic)},
+                                                  {"data/tone.wav", readWholeFile(wave)}};
     }();
     for (const auto& [path, contents] : exampleShowFiles()) dir.write(path, contents);
-    dir.write("data/short.ogg", shortMusic);
+    for (const auto& [path, contents] : music) dir.write(path, contents);
     if (!script.empty()) dir.write("data/script.txt", script);
 }
 
@@ -219,6 +222,17 @@ const CheckCase cases[] = {
      "Header\n  music = data/short.ogg\nEnd\n" + logo + "Script\n  #0.0 enable logo\n  @0.5 end\nEnd\n",
      "data/script.txt:2: warning: the music lasts 0.2 s, the show 0.5 s: its last 0.3 s are silent: music = data/short.ogg\n"
      "0 errors, 1 warning; 1 object, 1 key, 1 track; 0.5 s long (0 bars 0.5 beats at 60 bpm)\n",
+     0},
+    {"MissingMusic", "Header\n  music = data/nope.ogg\nEnd\n" + logo + "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt:2: warning: Unable to load music: Couldn't open 'data/nope.ogg': music = data/nope.ogg\n"
+     "0 errors, 1 warning; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     0},
+    {"WaveMusicCannotStartLater",
+     "Header\n  music = data/tone.wav\nEnd\n" + logo + "Script\n  #0.0 enable logo\n  @1 start\n  @1.3 end\nEnd\n",
+     "data/script.txt:2: warning: Unable to set music start position: Position not implemented for music type: "
+     "music = data/tone.wav\n"
+     "0 errors, 1 warning; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm), from #0.1 (1 s) to "
+     "#0.1.3 (1.3 s)\n",
      0},
     {"NoMusic", "Header\nEnd\n" + logo + "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
      "data/script.txt: warning: the header names no music: the show plays silent\n"
