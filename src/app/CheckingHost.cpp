@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "NameSuggestions.h"
-#include "ShowTimes.h"
+#include "CheckText.h"
 #include "loader3ds/Loader3ds.h"
 #include "resources/ResourceStore.h"
 #include "script/ScriptText.h"
@@ -49,15 +49,10 @@ std::string quoted(const std::string& name)
     return "'" + name + "'";
 }
 
-std::string countOf(uint32_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // "2 meshes (meshes.0 to meshes.1)": parameter groups are named after the plural.
 std::string numbered(uint32_t count, const char* one, const char* many)
 {
-    const std::string text = countOf(count, one, many);
+    const std::string text = countText(count, one, many);
     if (count == 0) return text;
     const std::string prefix = std::string(many) + ".";
     return text + " (" + prefix + "0 to " + prefix + std::to_string(count - 1) + ")";
@@ -109,8 +104,8 @@ void CheckingHost::setHeaderField(int code, const std::string& text)
     if (code == HeaderMusic) musicDeclaration = at("");
     if (code == HeaderTracks) tracksDeclaration = at("");
     if (code == HeaderFullscreen && readsAsOff(text))
-        report.add(Severity::Warning, at("fullscreen = " + text +
-                                         " switches fullscreen on, as any value does; leave the line out for a window"));
+        report.add(Severity::Warning, at("fullscreen = " + text + " switches fullscreen on, as any value does; "
+                                         "leave the line out for a window"));
     engine.setHeaderField(code, text);
 }
 
@@ -155,9 +150,9 @@ bool CheckingHost::addBuffer(const std::string& name, int width, int height, int
     const bool windowSized = width == window.width && height == window.height;
     if (!windowSized && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
         const std::string side = std::to_string(nextPowerOfTwo(std::max(width, height)));
-        report.add(Severity::Warning, at("buffer " + name + " is " + std::to_string(width) + " x " +
-                                         std::to_string(height) + ", not a power of two a side: it fills only part of its " +
-                                         side + " x " + side + " texture"));
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        report.add(Severity::Warning, at("buffer " + name + " is " + size + ", not a power of two a side: it fills "
+                                         "only part of its " + side + " x " + side + " texture"));
     }
     declareResource(name, problem);
     return added;
@@ -275,7 +270,8 @@ std::vector<CheckingHost::ModelTexture> CheckingHost::modelTextures(const std::s
 // `advise`: say what to declare; otherwise a note on the declaration follows.
 DiagnosticNote CheckingHost::modelTextureNote(const ModelTexture& texture, bool advise) const
 {
-    if (texture.name.empty()) return DiagnosticNote{texture.about + " has no texture map: it is drawn without a picture"};
+    if (texture.name.empty())
+        return DiagnosticNote{texture.about + " has no texture map: it is drawn without a picture"};
     const std::string found = texture.about + " has the texture map " + quoted(texture.name);
     if (!advise) return DiagnosticNote{found};
     const std::string close = closestName(texture.name, madeResources);
@@ -447,9 +443,10 @@ std::vector<DiagnosticNote> CheckingHost::parameterNotes(const std::string& obje
 std::vector<DiagnosticNote> CheckingHost::trackNotes(int track) const
 {
     const int tracks = engine.createdTracks();
-    const std::string message = tracks == 0 ? "the show has no tracks"
-                                            : "the show has " + countOf(static_cast<uint32_t>(tracks), "track", "tracks") +
-                                                  ", 0 to " + std::to_string(tracks - 1);
+    const std::string message =
+        tracks == 0 ? "the show has no tracks"
+                    : "the show has " + countText(static_cast<uint64_t>(tracks), "track", "tracks") + ", 0 to " +
+                          std::to_string(tracks - 1);
     if (tracksDeclaration) return {noteAt(message + "; track " + std::to_string(track) + " is none of them",
                                           *tracksDeclaration)};
     return {DiagnosticNote{message + " (the header has no tracks line)"}};
@@ -473,8 +470,8 @@ void CheckingHost::checkTime(uint32_t time)
                                          " ms): the player reads it as " + std::to_string(time) + " ms, " +
                                          daysText(time) + " in, so it never comes"));
     else if (time == heldTime)
-        report.add(Severity::Warning,
-                   at("a time past 2^31 ms (" + daysText(time) + "): the player holds it at " + std::to_string(time) + " ms"));
+        report.add(Severity::Warning, at("a time past 2^31 ms (" + daysText(time) + "): the player holds it at " +
+                                         std::to_string(time) + " ms"));
 }
 
 // `latest`: where the key's track now ends (a ramp's end).
@@ -542,13 +539,15 @@ void CheckingHost::checkNeverShown()
     for (const std::string& name : objectOrder) {
         const ObjectFacts& facts = objects.at(name);
         if (facts.made && !facts.enabled)
-            report.add(Severity::Warning, withMessage(facts.place, quoted(name) + " is never enabled, so it is never drawn"));
+            report.add(Severity::Warning,
+                       withMessage(facts.place, quoted(name) + " is never enabled, so it is never drawn"));
     }
     if (!tracksDeclaration) return;
     for (int track = 0; track < engine.createdTracks(); ++track) {
         if (usedTracks.count(track) == 0)
             report.add(Severity::Warning, withMessage(*tracksDeclaration, "track " + std::to_string(track) +
-                                                                              " is never used: no object is enabled in it"));
+                                                                              " is never used: no object is enabled "
+                                                                              "in it"));
     }
 }
 

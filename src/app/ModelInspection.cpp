@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "CheckText.h"
 #include "base/Diagnostics.h"
 #include "engine/Engine.h"
 #include "loader3ds/Loader3ds.h"
@@ -73,11 +74,6 @@ std::string chunkText(uint16_t id)
     return "chunk " + hex(id, 4) + (name.empty() ? "" : " (" + name + ")");
 }
 
-std::string plural(uint32_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string quoted(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -91,7 +87,10 @@ std::string mapName(const TextureMap& map)
 Box meshBox(const Mesh& mesh)
 {
     Box box;
-    for (uint32_t i = 0; i < mesh.VertexCount(); ++i) box.add(mesh.Vertices()[i].x, mesh.Vertices()[i].y, mesh.Vertices()[i].z);
+    for (uint32_t i = 0; i < mesh.VertexCount(); ++i) {
+        const Vec4& vertex = mesh.Vertices()[i];
+        box.add(vertex.x, vertex.y, vertex.z);
+    }
     return box;
 }
 
@@ -121,8 +120,8 @@ std::string earlyStopText(const Loader3ds::ReadStop& stop)
                ", which claims to end at byte " + std::to_string(stop.chunkEnd) + "; what lies beyond reads as 0";
     if (stop.chunkEnd < uint64_t{stop.offset} + 6)
         return "at byte " + std::to_string(stop.offset) + ", " + chunkText(stop.chunkId) + " gives a length of " +
-               std::to_string(stop.chunkEnd - stop.offset) + " bytes, less than its header; the rest of its parent, up to byte " +
-               std::to_string(stop.limit) + ", is not read";
+               std::to_string(stop.chunkEnd - stop.offset) + " bytes, less than its header; the rest of its parent, " +
+               "up to byte " + std::to_string(stop.limit) + ", is not read";
     return "at byte " + std::to_string(stop.offset) + ", " + chunkText(stop.chunkId) + " claims to end at byte " +
            std::to_string(stop.chunkEnd) + ", beyond its parent, which ends at byte " + std::to_string(stop.limit) +
            "; the rest of the parent is not read";
@@ -139,8 +138,9 @@ void printMeshes(std::ostream& out, const Loader3ds& model)
         if (mesh.MaterialIndexCount() > 0 && mesh.MaterialIndexAt(0) < model.MaterialCount())
             material = "material " + std::to_string(mesh.MaterialIndexAt(0)) + " " +
                        quoted(model.MaterialAt(mesh.MaterialIndexAt(0)).Name());
-        out << "  meshes." << m << " " << quoted(mesh.Name()) << ": " << plural(mesh.VertexCount(), "vertex", "vertices")
-            << ", " << plural(mesh.TriangleCount(), "triangle", "triangles") << ", " << material << "; "
+        out << "  meshes." << m << " " << quoted(mesh.Name()) << ": "
+            << countText(mesh.VertexCount(), "vertex", "vertices") << ", "
+            << countText(mesh.TriangleCount(), "triangle", "triangles") << ", " << material << "; "
             << extent(box) << "\n";
     }
 }
@@ -245,10 +245,10 @@ int inspectModel(const std::string& file)
         std::cout << terminalSafe(out.str()) << std::flush;
         return 1;
     }
-    out << "3D Studio model, " << plural(model.MeshCount(), "mesh", "meshes") << ", "
-        << plural(model.MaterialCount(), "material", "materials") << ", "
-        << plural(model.CameraCount(), "camera", "cameras") << ", " << plural(model.LightCount(), "light", "lights")
-        << "\n";
+    out << "3D Studio model, " << countText(model.MeshCount(), "mesh", "meshes") << ", "
+        << countText(model.MaterialCount(), "material", "materials") << ", "
+        << countText(model.CameraCount(), "camera", "cameras") << ", "
+        << countText(model.LightCount(), "light", "lights") << "\n";
     if (model.EarlyStop().early) out << "damaged: reading stopped early: " << earlyStopText(model.EarlyStop()) << "\n";
     for (const std::string& message : model.messages) out << "the loader says: " << message << "\n";
     printPlacement(out, modelBox(model));

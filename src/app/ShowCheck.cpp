@@ -3,11 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
 #include "CheckingHost.h"
-#include "ShowTimes.h"
+#include "CheckText.h"
 #include "app/GlSetup.h"
 #include "app/HeadlessContext.h"
 #include "app/MusicPlayer.h"
@@ -73,23 +74,22 @@ void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
     host.checkWholeShow(musicMs);
 }
 
-std::string plural(int count, const char* word)
-{
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
 // "2 errors, 1 warning; 20 objects, 612 keys, 3 tracks; 48 s long (24 bars 0 beats at 120 bpm)"
 std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& tempo)
 {
     const CheckReport& problems = host.problems();
-    std::string line = plural(problems.count(Severity::Error), "error") + ", " +
-                       plural(problems.count(Severity::Warning), "warning") + "; " +
-                       plural(host.objectCount(), "object") + ", " + plural(host.keyCount(), "key") + ", " +
-                       plural(engine.createdTracks(), "track") + "; ";
+    const auto count = [](int n, const char* one, const char* many) {
+        return countText(static_cast<uint64_t>(std::max(n, 0)), one, many);
+    };
+    std::string line = count(problems.count(Severity::Error), "error", "errors") + ", " +
+                       count(problems.count(Severity::Warning), "warning", "warnings") + "; " +
+                       count(host.objectCount(), "object", "objects") + ", " + count(host.keyCount(), "key", "keys") +
+                       ", " + count(engine.createdTracks(), "track", "tracks") + "; ";
     const uint32_t start = engine.startOffset();
     const uint32_t end = engine.endTime();
     if (end == 0) return line + "no end: it plays until Escape";
-    if (end <= start) return line + "it ends at " + host.timeText(end) + ", not after its start at " + host.timeText(start);
+    if (end <= start)
+        return line + "it ends at " + host.timeText(end) + ", not after its start at " + host.timeText(start);
     const uint32_t length = end - start;
     line += secondsText(length) + " long";
     const std::string bars = barsAndBeatsCount(length, tempo);
@@ -103,27 +103,26 @@ std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& t
 int checkShow(bool strict)
 {
     HeadlessContext context;
-    if (!context.open(800, 600)) return 1;
-    setUpGlState(800, 600);
+    Engine engine;  // released before the context, which it needs current
+    const VideoSettings window = engine.getVideoSettings();
+    if (!context.open(window.width, window.height)) return 1;
+    setUpGlState(window.width, window.height);
     // The music is opened and played on SDL's silent driver.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_Init(SDL_INIT_AUDIO);
-    int status = 0;
-    {
-        MusicPlayer music;
-        Engine engine;
-        CheckingHost host(engine);
-        const DiagnosticSink playerSink =
-            setDiagnosticSink([&host](const Diagnostic& diagnostic) { host.problems().receive(diagnostic); });
-        readShow(engine, host, music);
-        setDiagnosticSink(playerSink);
-        music.release();
-        host.problems().print(std::cout, scriptFile);
-        std::cout << summaryLine(engine, host, host.reader().tempo()) << std::endl;
-        const bool failed = host.problems().count(Severity::Error) > 0 ||
-                            (strict && host.problems().count(Severity::Warning) > 0);
-        status = failed ? 1 : 0;
-    }
+    MusicPlayer music;
+    CheckingHost host(engine);
+    const DiagnosticSink playerSink =
+        setDiagnosticSink([&host](const Diagnostic& diagnostic) { host.problems().receive(diagnostic); });
+    readShow(engine, host, music);
+    setDiagnosticSink(playerSink);
+    music.release();
     SDL_Quit();
-    return status;
+
+    const CheckReport& problems = host.problems();
+    problems.print(std::cout, scriptFile);
+    std::cout << summaryLine(engine, host, host.reader().tempo()) << std::endl;
+    const bool failed =
+        problems.count(Severity::Error) > 0 || (strict && problems.count(Severity::Warning) > 0);
+    return failed ? 1 : 0;
 }

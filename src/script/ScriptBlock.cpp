@@ -92,7 +92,8 @@ bool ScriptParser::substituteArguments(TokenList& tokens, const TokenList& argum
 // Says which argument is missing and what the run gives.
 DiagnosticNote ScriptParser::missingArgumentNote(const std::string& token, const TokenList& arguments) const
 {
-    if (runs.runLines.empty()) return DiagnosticNote{token + " stands for an argument of a sub-script run; the Script block has none"};
+    if (runs.runLines.empty())
+        return DiagnosticNote{token + " stands for an argument of a sub-script run; the Script block has none"};
     std::string given;
     for (size_t i = 0; i < arguments.size(); ++i)
         given += (i == 0 ? " (" : ", ") + ("%" + std::to_string(i)) + " = " + arguments[i];

@@ -1,4 +1,4 @@
-#include "ShowTimes.h"
+#include "CheckText.h"
 
 #include <cmath>
 #include <optional>
@@ -32,6 +32,11 @@ std::optional<BarAndBeat> barAndBeat(uint32_t ms, const Tempo& tempo)
 }
 
 }  // namespace
+
+std::string countText(uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 std::string secondsText(uint32_t ms)
 {

@@ -4,7 +4,11 @@
 
 #include "script/Tokenizer.h"
 
-// Timeline times as a show's author reads them.
+// Texts of the checker and the model inspector: counts, and timeline
+// times as a show's author reads them.
+
+// "1 mesh", "2 meshes"
+std::string countText(uint64_t count, const char* one, const char* many);
 
 // "48 s", "1.5 s", "0.428 s": seconds with at most three decimals.
 std::string secondsText(uint32_t ms);
