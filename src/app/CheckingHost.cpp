@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "NameSuggestions.h"
 #include "CheckText.h"
+#include "NameSuggestions.h"
 #include "loader3ds/Loader3ds.h"
 #include "resources/ResourceStore.h"
 #include "script/ScriptText.h"
@@ -77,7 +77,6 @@ Diagnostic withMessage(Diagnostic place, const std::string& message)
     return place;
 }
 
-
 }  // namespace
 
 CheckingHost::CheckingHost(Engine& show)
@@ -117,9 +116,10 @@ void CheckingHost::explainHeaderKeys(size_t firstProblem)
         const TokenList tokens = splitTokens(place.lineText);
         if (place.line == 0 || tokens.size() != 3 || tokens[1] != "=" || contains(headerKeys, tokens[0])) continue;
         const std::string close = closestName(tokens[0], headerKeys);
-        report.addNote(static_cast<int>(i),
-                       DiagnosticNote{close.empty() ? "the header keys are title, music, fullscreen, tracks and bpm"
-                                                    : "did you mean " + quoted(close) + "?"});
+        std::string known;
+        for (const std::string& key : headerKeys) known += (known.empty() ? "" : ", ") + key;
+        report.addNote(static_cast<int>(i), DiagnosticNote{close.empty() ? "the header keys are " + known
+                                                                         : "did you mean " + quoted(close) + "?"});
     }
 }
 
