@@ -30,6 +30,13 @@ Times are written as the script writes them, at the script's tempo:
 #bar.beat (#12.0 is the start of bar 12), or @seconds (@30.25). In a shell,
 write them after "=" or in quotes: a word that begins with # is a comment.
 
+Checking a show and its models, with no window:
+  vorn --check shows/party  every problem of the show, then a summary
+  vorn --check --strict .   warnings fail too (exit status 1)
+  vorn --inspect data/ship.3ds
+                            meshes, size, materials, texture names and the
+                            parameters of a 3ds object of that model
+
 Keys in the window:
   Escape                    quit (so does the window's close button)
 
@@ -172,6 +179,17 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
         ->check(CLI::Validator(checkTime, ""));
     addRehearsalOptions(app, commandLine);
     addCaptureOptions(app, commandLine);
+    // --check and --inspect
+    CLI::Option* check = app.add_flag("--check", "Check the show: print every problem, play nothing");
+    CLI::Option* strict = app.add_flag("--strict", commandLine.strict, "With --check: warnings fail too")->needs(check);
+    CLI::Option* inspect = app.add_option("--inspect", commandLine.inspectedModel,
+                                          "Print what a 3DS model holds, play nothing")
+                               ->type_name("MODEL.3ds");
+    inspect->excludes(check)->excludes(strict)->excludes("SHOW");
+    for (const char* playing : {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture"}) {
+        check->excludes(playing);
+        inspect->excludes(playing);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -194,5 +212,9 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
         std::error_code error;
         commandLine.capturePath = std::filesystem::absolute(commandLine.captureOutput, error).string();
     }
+    if (*check)
+        commandLine.mode = Mode::Check;
+    if (*inspect)
+        commandLine.mode = Mode::Inspect;
     return CommandLineOutcome::Run;
 }

@@ -5,6 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/Interrupts.h"
 #include "app/Rehearsal.h"
+#include "app/ModelInspection.h"
+#include "app/ShowCheck.h"
 #include "app/ShowDirectory.h"
 
 namespace {
@@ -31,14 +33,19 @@ int main(int argc, char** argv)
     case CommandLineOutcome::Misuse: return 2;
     case CommandLineOutcome::Run: break;
     }
-    std::cout << bannerLine() << std::endl;
-    std::cout << std::endl;
+    // Checking and inspecting play nothing, so they print no banner.
+    if (commandLine.mode != Mode::Check && commandLine.mode != Mode::Inspect) {
+        std::cout << bannerLine() << std::endl;
+        std::cout << std::endl;
+    }
     if (!enterShowDirectory(commandLine.showDirectory))
         return 1;
     switch (commandLine.mode) {
     case Mode::Play: break;
     case Mode::Capture: return captureShow(commandLine);
     case Mode::Rehearse: return rehearse(commandLine);
+    case Mode::Check: return checkShow(commandLine.strict);
+    case Mode::Inspect: return inspectModel(commandLine.inspectedModel);
     }
     return play(commandLine);
 }

@@ -28,12 +28,16 @@ void reportUndeclaredObject(const std::string& object)
 }
 
 // Tracks refuse an entry that goes back in time; the engine says so, once
-// for every refused key.
-bool keyedInOrder(bool accepted, int refusedKeys = 1)
+// for every refused key, with a note naming what was keyed and when. A
+// refused entry leaves its track as it was, so lastTime is the latest key.
+void reportOutOfOrder(const std::string& keyed, uint32_t lastTime, uint32_t time, int refusedKeys = 1)
 {
-    for (int i = 0; !accepted && i < refusedKeys; ++i)
-        report("Script is not in time order");
-    return accepted;
+    Diagnostic diagnostic;
+    diagnostic.message = "Script is not in time order";
+    diagnostic.notes.push_back(DiagnosticNote{keyed + " at " + std::to_string(lastTime) +
+                                              " ms already; this one is at " + std::to_string(time) + " ms"});
+    for (int i = 0; i < refusedKeys; ++i)
+        report(diagnostic);
 }
 
 }  // namespace
@@ -141,15 +145,25 @@ bool Engine::setParameter(const std::string& object, const std::string& paramete
                           float value)
 {
     KeyframeTrack* track = findParameterTrack(object, parameter);
-    return track && keyedInOrder(track->addKey(time, value));
+    if (!track)
+        return false;
+    if (track->addKey(time, value))
+        return true;
+    reportOutOfOrder(object + "." + parameter + " has a key", track->lastTime(), time);
+    return false;
 }
 
 bool Engine::rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
                            float value, uint32_t endTime, float endValue)
 {
     KeyframeTrack* track = findParameterTrack(object, parameter);
+    if (!track)
+        return false;
+    if (track->addRamp(time, value, endTime, endValue))
+        return true;
     // A refused ramp is reported for its start key and again for the ramp.
-    return track && keyedInOrder(track->addRamp(time, value, endTime, endValue), 2);
+    reportOutOfOrder(object + "." + parameter + " has a key", track->lastTime(), time, 2);
+    return false;
 }
 
 // After createTracks the containers hold exactly trackCount tracks (none when
@@ -171,7 +185,11 @@ bool Engine::setEnabled(const std::string& object, uint32_t time, bool on, int t
         reportUndeclaredObject(object);
         return false;
     }
-    return keyedInOrder(switchTrackOf(index, track).addEvent(time, on ? 1 : 0));
+    SwitchTrack& events = switchTrackOf(index, track);
+    if (events.addEvent(time, on ? 1 : 0))
+        return true;
+    reportOutOfOrder(object + " is switched in track " + std::to_string(track), events.lastTime(), time);
+    return false;
 }
 
 // The object's switch track in that track, made (off from the start) when
@@ -190,9 +208,14 @@ bool Engine::setTrackTarget(uint32_t time, int track, int width, int height)
 {
     if (!trackInBounds(track))
         return false;
-    // Both tracks always receive their keys together, so both succeed or both fail.
-    keyedInOrder(targetWidth[track].addKey(time, static_cast<float>(width)));
-    return keyedInOrder(targetHeight[track].addKey(time, static_cast<float>(height)));
+    // Both tracks always receive their keys together, so both succeed or
+    // both fail, and a refusal is reported for each.
+    const bool widthKeyed = targetWidth[track].addKey(time, static_cast<float>(width));
+    const bool heightKeyed = targetHeight[track].addKey(time, static_cast<float>(height));
+    if (widthKeyed && heightKeyed)
+        return true;
+    reportOutOfOrder("track " + std::to_string(track) + " is routed", targetWidth[track].lastTime(), time, 2);
+    return false;
 }
 
 bool Engine::resetObject(const std::string& object, uint32_t time)
@@ -257,6 +280,21 @@ bool Engine::createTracks()
 bool Engine::loadBlocks()
 {
     return parser->readResources() && parser->readObjects() && parser->readScript();
+}
+
+ParameterTable Engine::parameterTableOf(const std::string& object) const
+{
+    return registry.parameterTable(object);
+}
+
+bool Engine::hasResource(const std::string& name) const
+{
+    return resources.contains(name);
+}
+
+int Engine::createdTracks() const
+{
+    return static_cast<int>(switchTracks.size());
 }
 
 const std::string& Engine::musicFile() const

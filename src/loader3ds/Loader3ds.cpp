@@ -38,6 +38,52 @@ std::FILE* OpenRegularFile(const char* fileName, bool& notRegular)
 
 }  // namespace
 
+// Makes a chunk the one being read until the scope ends.
+class Loader3ds::ReadingScope {
+public:
+    ReadingScope(Loader3ds& owner, const ChunkSpan& chunk) : loader(owner), outer(owner.reading)
+    {
+        loader.reading = chunk;
+        loader.NoteCutOff(chunk);
+    }
+    ~ReadingScope() { loader.reading = outer; }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    Loader3ds& loader;
+    ChunkSpan outer;
+};
+
+const char* Loader3ds::ChunkName(uint16_t id)
+{
+    static const struct {
+        uint16_t id;
+        const char* name;
+    } names[] = {
+        {kMainChunk, "main"}, {kEditorChunk, "3D editor"}, {kMaterialChunk, "material"},
+        {kObjectChunk, "named object"}, {kMeshChunk, "triangle mesh"}, {kLightChunk, "light"},
+        {kCameraChunk, "camera"}, {kVertexListChunk, "vertex list"}, {kFaceListChunk, "face list"},
+        {kFaceMaterialChunk, "face material group"}, {kTexCoordsChunk, "texture coordinates"},
+        {kSmoothingChunk, "smoothing groups"}, {kLocalAxesChunk, "local axes"}, {kMaterialNameChunk, "material name"},
+        {kAmbientChunk, "ambient colour"}, {kDiffuseChunk, "diffuse colour"}, {kSpecularChunk, "specular colour"},
+        {kShininessChunk, "shininess"}, {kTransparencyChunk, "transparency"}, {kWireframeChunk, "wireframe"},
+        {kShadingChunk, "shading"}, {kTextureMap1Chunk, "texture map"}, {kSpecularMapChunk, "specular map"},
+        {kOpacityMapChunk, "opacity map"}, {kReflectionMapChunk, "reflection map"}, {kBumpMapChunk, "bump map"},
+        {kTextureMap2Chunk, "second texture map"}, {kMapFileNameChunk, "map file name"},
+        {kMapUScaleChunk, "map u scale"}, {kMapVScaleChunk, "map v scale"}, {kMapUOffsetChunk, "map u offset"},
+        {kMapVOffsetChunk, "map v offset"}, {kMapRotationChunk, "map rotation"}, {kColorFloatChunk, "colour"},
+        {kColorBytesChunk, "colour"}, {kColorBytesLinearChunk, "colour"}, {kColorFloatLinearChunk, "colour"},
+        {kPercentWordChunk, "percentage"}, {kPercentFloatChunk, "percentage"}, {kSpotlightChunk, "spotlight"},
+        {kLightInnerRangeChunk, "light inner range"}, {kLightOuterRangeChunk, "light outer range"},
+        {kCameraRangesChunk, "camera ranges"},
+    };
+    for (const auto& entry : names)
+        if (entry.id == id)
+            return entry.name;
+    return "";
+}
+
 Loader3ds& Loader3ds::operator=(const Loader3ds& other)
 {
     SceneLoader::operator=(other);
@@ -49,6 +95,8 @@ void Loader3ds::reportError(const char*) {}
 bool Loader3ds::LoadFile(const char* fileName)
 {
     refusalReason.clear();
+    earlyStop = ReadStop();
+    reading = ChunkSpan();
     if (!ReadWholeFile(fileName))
         return false;
     Clear();
@@ -97,6 +145,28 @@ bool Loader3ds::ReadWholeFile(const char* fileName)
 bool Loader3ds::CanRead(uint32_t count) const
 {
     return buffer && size != 0 && count <= size && position <= size - count;
+}
+
+// Of the chunks read that reach beyond the end of the file, the innermost
+// (the last header among them) is where the file was cut.
+void Loader3ds::NoteCutOff(const ChunkSpan& chunk)
+{
+    if (chunk.length < kHeaderSize || chunk.end <= size)
+        return;
+    if (earlyStop.fileEnds && chunk.header <= cutChunkHeader)
+        return;
+    cutChunkHeader = chunk.header;
+    earlyStop = ReadStop{true, true, size, chunk.id, uint64_t{chunk.header} + chunk.length, size};
+}
+
+// A child header inside its parent that cannot be followed ends the walk.
+// A header read at or beyond the parent's end (after an empty parent) is
+// no child; one cut off by the end of the file is noted by CanRead.
+void Loader3ds::NoteMisfit(const ChunkSpan& child, const ChunkSpan& parent)
+{
+    if (earlyStop.early || child.header >= parent.end || uint64_t{child.header} + kHeaderSize > size)
+        return;
+    earlyStop = ReadStop{true, false, child.header, child.id, uint64_t{child.header} + child.length, parent.end};
 }
 
 uint8_t Loader3ds::ReadByte()
@@ -168,6 +238,7 @@ void Loader3ds::Seek(uint32_t offset)
 Loader3ds::ChunkSpan Loader3ds::ReadChunk()
 {
     ChunkSpan chunk;
+    chunk.header = position;
     chunk.id = ReadWord();
     chunk.length = ReadInt();
     chunk.begin = position;
@@ -188,16 +259,20 @@ bool Loader3ds::FindChunk(ChunkSpan& wanted, const ChunkSpan& parent)
         return false;
     for (;;) {
         const ChunkSpan header = ReadChunk();
-        if (header.length < kHeaderSize)
+        if (header.length < kHeaderSize) {
+            NoteMisfit(header, parent);
             return false;
+        }
         if (header.id == wanted.id) {
             wanted.length = header.length;
             wanted.begin = header.begin;
             wanted.end = header.end;
             return true;
         }
-        if (header.end > parent.end)
+        if (header.end > parent.end) {
+            NoteMisfit(header, parent);
             return false;
+        }
         SkipChunk(header);
         if (header.end >= parent.end)
             return false;
@@ -208,8 +283,11 @@ void Loader3ds::WalkSubChunks(const ChunkSpan& parent, const std::function<bool(
 {
     for (;;) {
         const ChunkSpan child = ReadChunk();
-        if (child.length < kHeaderSize || child.end > parent.end)
+        if (child.length < kHeaderSize || child.end > parent.end) {
+            NoteMisfit(child, parent);
             return;
+        }
+        const ReadingScope scope(*this, child);
         if (!handle(child))
             return;
         SkipChunk(child);
@@ -225,10 +303,12 @@ bool Loader3ds::Read3DS()
         reportError("Loader3ds::Read3DS - wrong file format");
         return false;
     }
+    const ReadingScope scope(*this, main);
     ChunkSpan editor;
     editor.id = kEditorChunk;
     if (!FindChunk(editor, main))
         return false;
+    const ReadingScope editorScope(*this, editor);
 
     // Every material is read before any object, so that face groups can name
     // materials stored after them.
@@ -247,6 +327,7 @@ void Loader3ds::ForEachChunk(const ChunkSpan& parent, uint16_t id, const std::fu
     ChunkSpan chunk;
     chunk.id = id;
     while (FindChunk(chunk, parent)) {
+        const ReadingScope scope(*this, chunk);
         visit(chunk);
         SkipChunk(chunk);
     }

@@ -197,6 +197,11 @@ TextureRecord ResourceStore::findResource(const std::string& name) const
     return TextureRecord{};
 }
 
+bool ResourceStore::contains(const std::string& name) const
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 void ResourceStore::reportTooLarge(const std::string& name, int textureWidth, int textureHeight) const
 {
     reportLine("Texture too large: " + name + " (" + std::to_string(textureWidth) + " x " +

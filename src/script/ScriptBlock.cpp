@@ -53,17 +53,25 @@ bool ScriptParser::readScript()
 {
     BlockLines block;
     if (!source.locateBlock("Script", block)) return false;
-    RunStack stack;
-    stack.activeSubScripts.push_back(std::string());
-    stack.argumentStack.push_back(TokenList());
-    return runLines(stack, block, 0);
+    runs = RunStack();
+    runs.activeSubScripts.push_back(std::string());
+    runs.argumentStack.push_back(TokenList());
+    expansionExhausted = false;
+    const bool allRun = runLines(block, 0);
+    runs = RunStack();
+    return allRun;
 }
 
-bool ScriptParser::runLines(RunStack& stack, const BlockLines& block, int32_t baseTime)
+bool ScriptParser::runLines(const BlockLines& block, int32_t baseTime)
 {
     return interpretBlock(block, [&](TokenList& tokens) {
-        if (++stack.interpretedLines > maxInterpretedLines) return failWith("Sub scripts expand to too many lines");
-        return substituteArguments(tokens, stack.argumentStack.back()) && runCommand(stack, tokens, baseTime);
+        if (++runs.interpretedLines > maxInterpretedLines) {
+            expansionExhausted = true;
+            return failWith("Sub scripts expand to too many lines");
+        }
+        if (!substituteArguments(tokens, runs.argumentStack.back())) return false;
+        if (scriptLineObserver) scriptLineObserver(tokens);
+        return runCommand(tokens, baseTime);
     });
 }
 
@@ -72,19 +80,34 @@ bool ScriptParser::substituteArguments(TokenList& tokens, const TokenList& argum
     for (std::string& token : tokens) {
         if (token.empty() || token[0] != '%') continue;
         const size_t index = readIndex(token.substr(1));
-        if (index >= arguments.size()) return failWith("Parameter undeclared");
+        if (index >= arguments.size()) {
+            reportError("Parameter undeclared", {missingArgumentNote(token, arguments)});
+            return false;
+        }
         token = arguments[index];
     }
     return true;
 }
 
+// Says which argument is missing and what the run gives.
+DiagnosticNote ScriptParser::missingArgumentNote(const std::string& token, const TokenList& arguments) const
+{
+    if (runs.runLines.empty())
+        return DiagnosticNote{token + " stands for an argument of a sub-script run; the Script block has none"};
+    std::string given;
+    for (size_t i = 0; i < arguments.size(); ++i)
+        given += (i == 0 ? " (" : ", ") + ("%" + std::to_string(i)) + " = " + arguments[i];
+    const std::string count = std::to_string(arguments.size()) + (arguments.size() == 1 ? " argument" : " arguments");
+    return DiagnosticNote{token + " is missing: the run gives " + count + (given.empty() ? "" : given + ")")};
+}
+
 // Each pattern is matched against the same tokens, so a rand form in a
 // "%n" position is drawn once, by the first pattern that tests it.
-bool ScriptParser::runCommand(RunStack& stack, TokenList& tokens, int32_t baseTime)
+bool ScriptParser::runCommand(TokenList& tokens, int32_t baseTime)
 {
     for (const TimedCommand& command : commands) {
         if (!matchTokensDrawingRand(tokens, command.pattern)) continue;
-        const TimedLine line{stack, tokens, addTimes(timeToMs(tokens[0], scriptTempo), baseTime)};
+        const TimedLine line{tokens, addTimes(timeToMs(tokens[0], scriptTempo), baseTime)};
         return (this->*command.perform)(line);
     }
     return failWith("Syntax error");
@@ -186,18 +209,19 @@ bool ScriptParser::runSubScript(const TimedLine& line)
     TokenList items = splitTokens(line.tokens[2]);
     if (items.empty()) return failWith("Sub script name missing");
     const std::string name = "Sub:" + items[0];
-    RunStack& stack = line.stack;
-    for (const std::string& active : stack.activeSubScripts) {
+    for (const std::string& active : runs.activeSubScripts) {
         if (active == name) return failWith("Illegal recursive call of sub script");
     }
     BlockLines block;
     if (!source.findBlock(name, block)) return failWith("Sub script not found");
-    if (stack.activeSubScripts.size() > maxNesting) return failWith("Sub scripts nested too deeply");
+    if (runs.activeSubScripts.size() > maxNesting) return failWith("Sub scripts nested too deeply");
     items.erase(items.begin());
-    stack.argumentStack.push_back(std::move(items));
-    stack.activeSubScripts.push_back(name);
-    const bool succeeded = runLines(stack, block, line.time);
-    stack.argumentStack.pop_back();
-    stack.activeSubScripts.pop_back();
+    runs.argumentStack.push_back(std::move(items));
+    runs.activeSubScripts.push_back(name);
+    runs.runLines.push_back(current);
+    const bool succeeded = runLines(block, line.time);
+    runs.argumentStack.pop_back();
+    runs.activeSubScripts.pop_back();
+    runs.runLines.pop_back();
     return succeeded;
 }

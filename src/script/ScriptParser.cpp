@@ -1,5 +1,7 @@
 #include "script/ScriptParser.h"
 
+#include <algorithm>
+
 #include "base/Diagnostics.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptText.h"
@@ -24,7 +26,7 @@ struct HeaderKey {
     const char* key;
     HeaderField field;
 };
-const HeaderKey headerKeys[] = {
+const HeaderKey headerKeyTable[] = {
     {"title", HeaderTitle},
     {"music", HeaderMusic},
     {"fullscreen", HeaderFullscreen},
@@ -46,7 +48,7 @@ const ResourceSwitch resourceSwitches[] = {
 
 const HeaderKey* findHeaderKey(const std::string& key)
 {
-    for (const HeaderKey& entry : headerKeys) {
+    for (const HeaderKey& entry : headerKeyTable) {
         if (key == entry.key) return &entry;
     }
     return nullptr;
@@ -97,9 +99,50 @@ ScriptParser::ScriptParser(ScriptHost& scriptHost, size_t lineLimit)
 {
 }
 
-void ScriptParser::reportError(const std::string& message) const
+void ScriptParser::reportError(const std::string& message, const std::vector<DiagnosticNote>& notes) const
 {
-    report(Diagnostic{message, source.fileName(), lineNumber, currentLine});
+    Diagnostic diagnostic = locate(message);
+    diagnostic.notes.insert(diagnostic.notes.begin(), notes.begin(), notes.end());
+    report(diagnostic);
+}
+
+Diagnostic ScriptParser::locate(const std::string& message) const
+{
+    Diagnostic diagnostic;
+    diagnostic.message = message;
+    if (current.line == 0) return diagnostic;
+    diagnostic.file = source.fileName();
+    diagnostic.line = current.line;
+    diagnostic.lineText = current.text;
+    // runLines[k] started level k + 1.
+    for (size_t k = runs.runLines.size(); k-- > 0;) {
+        const Place& run = runs.runLines[k];
+        diagnostic.notes.push_back(
+            DiagnosticNote{runs.activeSubScripts[k + 1] + " is run here", source.fileName(), run.line, run.text});
+    }
+    return diagnostic;
+}
+
+std::vector<std::string> ScriptParser::headerKeys()
+{
+    std::vector<std::string> keys;
+    for (const HeaderKey& entry : headerKeyTable) keys.push_back(entry.key);
+    keys.push_back("bpm");
+    return keys;
+}
+
+std::vector<std::string> ScriptParser::subScriptNames()
+{
+    static const std::string prefix = "Sub:";
+    std::vector<std::string> names;
+    if (!source.open()) return names;
+    for (int at = 0; at < source.lineCount(); ++at) {
+        const std::string& text = source.line(at);
+        if (text.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string name = text.substr(prefix.size());
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
 }
 
 bool ScriptParser::failWith(const std::string& message) const
@@ -108,17 +151,23 @@ bool ScriptParser::failWith(const std::string& message) const
     return false;
 }
 
+// Afterwards the line being interpreted is again the one before the block:
+// none for a block of its own, the run line for a sub-script.
 bool ScriptParser::interpretBlock(const BlockLines& block, const LineHandler& handle)
 {
-    for (int at = block.first; at < block.end; ++at) {
+    const Place outer = current;
+    bool allHandled = true;
+    for (int at = block.first; at < block.end && !expansionExhausted; ++at) {
         const std::string& text = source.line(at);
         if (text.empty()) continue;
-        currentLine = text;
-        lineNumber = at + 1;
+        current = Place{at + 1, text};
         TokenList tokens = splitTokens(text);
-        if (!handle(tokens)) return false;
+        if (handle(tokens)) continue;
+        allHandled = false;
+        if (!goOn) break;
     }
-    return true;
+    current = outer;
+    return allHandled;
 }
 
 bool ScriptParser::readHeader()

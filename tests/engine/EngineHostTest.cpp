@@ -279,3 +279,51 @@ TEST(EngineClock, StartOffsetAndEndTime)
     engine.setEndTime(0);
     EXPECT_FALSE(engine.isFinished());
 }
+
+// What the engine adds for a reader that wants to say more than the
+// player's line: the notes of a refused key, and read-only views.
+TEST(EngineCommands, RefusedKeysNameWhatWasKeyedAndWhen)
+{
+    std::vector<Diagnostic> reported;
+    const DiagnosticSink previous = setDiagnosticSink([&](const Diagnostic& d) { reported.push_back(d); });
+    Show show("2");
+    show.addProbe("p");
+    ASSERT_TRUE(show.engine.rampParameter("p", "a", 1000, 0, 4000, 1));
+    ASSERT_TRUE(show.engine.setEnabled("p", 2000, true, 1));
+    ASSERT_TRUE(show.engine.setTrackTarget(3000, 1, 256, 256));
+    reported.clear();
+    EXPECT_FALSE(show.engine.setParameter("p", "a", 3500, 2));
+    EXPECT_FALSE(show.engine.setEnabled("p", 1500, false, 1));
+    EXPECT_FALSE(show.engine.setTrackTarget(10, 1, 0, 0));
+    setDiagnosticSink(previous);
+    std::vector<std::string> lines;
+    for (const Diagnostic& d : reported) {
+        ASSERT_EQ(d.notes.size(), 1u);
+        lines.push_back(d.message + " / " + d.notes[0].message);
+    }
+    const std::string order = "Script is not in time order / ";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         order + "p.a has a key at 4000 ms already; this one is at 3500 ms",
+                         order + "p is switched in track 1 at 2000 ms already; this one is at 1500 ms",
+                         order + "track 1 is routed at 3000 ms already; this one is at 10 ms",
+                         order + "track 1 is routed at 3000 ms already; this one is at 10 ms",
+                     }));
+}
+
+TEST(EngineCommands, ReadOnlyViewsOfTheShow)
+{
+    CollectedDiagnostics diagnostics;
+    Show show("3");
+    show.addProbe("p");
+    EXPECT_EQ(show.engine.objectCount(), 1);
+    EXPECT_EQ(show.engine.createdTracks(), 3);
+    const ParameterTable table = show.engine.parameterTableOf("p");
+    EXPECT_EQ(table.reserved, 0);
+    ASSERT_GE(table.entryCount, 1);
+    EXPECT_STREQ(table.names[0], "a");
+    EXPECT_EQ(show.engine.parameterTableOf("q").entryCount, -1);
+    show.engine.addReference("alias", "nothing");
+    EXPECT_TRUE(show.engine.hasResource("alias"));
+    EXPECT_FALSE(show.engine.hasResource("nothing"));
+    EXPECT_EQ(diagnostics.take(), "Image 'nothing' not declared in Resources block\n") << "the views report nothing";
+}

@@ -16,11 +16,11 @@ struct FragmentFrame {
     std::string commands;
 };
 
-std::string framedScript(const FragmentFrame& frame)
+std::string framedScript(const FragmentFrame& frame, bool endsItself)
 {
     // The last end command wins: the show ends whatever the fragment says.
     return "Header\n" + frame.header + "End\nResources\n" + frame.resources + "End\nObjects\n" + frame.objects +
-           "End\nScript\n" + frame.commands + "@0.5 end\nEnd\n";
+           "End\nScript\n" + frame.commands + (endsItself ? "@0.5 end\n" : "") + "End\n";
 }
 
 GuideExample makeExample(const std::string& kind, const std::string& body, int guideLine)
@@ -37,13 +37,23 @@ void attachExpectation(std::vector<GuideExample>& examples, const std::string& i
 {
     const std::string statusWord = "exit=";
     const size_t status = info.find(statusWord);
-    if (examples.empty() || examples.back().kind == "invalid" || !examples.back().expectedErrors.empty() ||
-        status == std::string::npos) {
-        examples.push_back(makeExample("invalid", "stderr fence without an example before it or without exit=N", line));
+    const bool check = info.compare(0, 5, "check") == 0;
+    if (examples.empty() || examples.back().kind == "invalid" || examples.back().hasCheck ||
+        (!check && !examples.back().expectedErrors.empty()) || status == std::string::npos) {
+        examples.push_back(
+            makeExample("invalid", "stderr or check fence without an example before it or without exit=N", line));
         return;
     }
-    examples.back().expectedErrors = body;
-    examples.back().expectedStatus = std::stoi(info.substr(status + statusWord.size()));
+    const int exitStatus = std::stoi(info.substr(status + statusWord.size()));
+    GuideExample& example = examples.back();
+    if (check) {
+        example.hasCheck = true;
+        example.expectedCheck = body;
+        example.expectedCheckStatus = exitStatus;
+        return;
+    }
+    example.expectedErrors = body;
+    example.expectedStatus = exitStatus;
 }
 
 }  // namespace
@@ -66,7 +76,7 @@ std::vector<GuideExample> readGuideExamples(const std::string& markdown)
         }
         ++lineNumber;
         const std::string kind = info.substr(0, info.find(' '));
-        if (kind == "stderr")
+        if (kind == "stderr" || kind == "check")
             attachExpectation(examples, info, body, opening);
         else
             examples.push_back(makeExample(kind, body, opening));
@@ -74,7 +84,7 @@ std::vector<GuideExample> readGuideExamples(const std::string& markdown)
     return examples;
 }
 
-std::string scriptOfExample(const GuideExample& example)
+std::string scriptOfExample(const GuideExample& example, bool endsItself)
 {
     if (example.kind == "script") return example.body;
     FragmentFrame frame;
@@ -84,7 +94,7 @@ std::string scriptOfExample(const GuideExample& example)
     else if (kind == "objects") frame.objects += example.body;
     else if (kind == "commands") frame.commands = example.body;
     else if (kind != "vorn") return std::string();
-    return framedScript(frame);
+    return framedScript(frame, endsItself);
 }
 
 std::vector<std::string> argumentsOfExample(const GuideExample& example)

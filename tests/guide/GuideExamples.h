@@ -10,19 +10,24 @@ struct GuideExample {
     int guideLine = 0;  // line of the opening fence in the guide
     std::string expectedErrors;
     int expectedStatus = 0;
+    // What `vorn --check` prints for it: the contents of a following
+    // "check exit=N" fence (after the stderr fence, if any).
+    bool hasCheck = false;
+    std::string expectedCheck;
+    int expectedCheckStatus = 0;
 };
 
 // The examples of a Markdown text in order. Fences of an unknown kind, and
-// stderr fences that follow no example, are returned with kind "invalid"
-// so that the test reports them.
+// stderr or check fences that follow no example, are returned with kind
+// "invalid" so that the test reports them.
 std::vector<GuideExample> readGuideExamples(const std::string& markdown);
 
 // The complete script an example stands for: a script as it is, a fragment
 // inside the small show the guide describes (two tracks; pictures logo, sky,
-// hull.png and glass.png, buffer glow; layers logo and bg, camera cam), which ends itself.
-// A "vorn" example is a command line played on that small show. Empty for a
-// kind that is no example.
-std::string scriptOfExample(const GuideExample& example);
+// hull.png and glass.png, buffer glow; layers logo and bg, camera cam), which ends itself
+// unless `endsItself` is false. A "vorn" example is a command line played on that small
+// show. Empty for a kind that is no example.
+std::string scriptOfExample(const GuideExample& example, bool endsItself = true);
 
 // The arguments of a "vorn" example: the words after "vorn" on its line
 // (a word in single quotes keeps its blanks); none for other kinds.

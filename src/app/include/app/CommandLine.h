@@ -3,9 +3,11 @@
 
 // What the player does with the show.
 enum class Mode {
-    Play,     // the show in a window, as its script says
-    Capture,  // every frame rendered off screen into a video or PNG files
+    Play,      // the show in a window, as its script says
+    Capture,   // every frame rendered off screen into a video or PNG files
     Rehearse,  // the show in a window that pauses, seeks, loops and reads the script again on every save
+    Check,     // every problem of the show, with no window
+    Inspect,   // what a 3DS model holds
 };
 
 // What the command line asks for. The zero values are plain `vorn`: the show
@@ -29,6 +31,10 @@ struct CommandLine {
     // script writes times; both empty: no loop.
     std::string loopFrom;
     std::string loopTo;
+
+    // --check and --inspect
+    bool strict = false;         // --check: warnings fail too
+    std::string inspectedModel;  // --inspect: the 3DS file
 };
 
 enum class CommandLineOutcome {

@@ -1,6 +1,25 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+// Context that helps to fix a problem: a sub-script run that led to the
+// line, or a fact about the things the message names. It has a place in the
+// script when `file` is set. The player prints no notes.
+struct DiagnosticNote {
+    DiagnosticNote() = default;
+    explicit DiagnosticNote(std::string text) : message(std::move(text)) {}
+    DiagnosticNote(std::string text, std::string inFile, int atLine, std::string textOfLine)
+        : message(std::move(text)), file(std::move(inFile)), line(atLine), lineText(std::move(textOfLine))
+    {
+    }
+
+    std::string message;
+    std::string file;
+    int line = 0;
+    std::string lineText;
+};
 
 // One problem found while reading or playing a show. The script reader
 // locates its own: the script file, the line number and the line's text.
@@ -9,6 +28,7 @@ struct Diagnostic {
     std::string file;  // empty when the diagnostic has no place in the script
     int line = 0;
     std::string lineText;
+    std::vector<DiagnosticNote> notes;
 };
 
 // Receives every diagnostic; set by the program (or a test) that wants them.
@@ -26,7 +46,7 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
 
 // The lines the player prints for a diagnostic, each ended by a line end:
 // "file(line): message" and three blanks before the line's text for a
-// located one, the message alone otherwise.
+// located one, the message alone otherwise. Notes are not printed.
 std::string formatDiagnostic(const Diagnostic& diagnostic);
 
 // Text that is safe to show on a terminal: control bytes (other than tab

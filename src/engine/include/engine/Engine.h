@@ -64,6 +64,15 @@ public:
     // Where the store gets its pictures (see ResourceStore); call before loadBlocks.
     void decodePicturesWith(ResourceStore::DecodePicture decode);
 
+    // What the show holds, for tools that check it. The parameter table of
+    // the object declared under that name, with entry count -1 and index -1
+    // when there is none; the number of objects made; whether a resource of
+    // that name exists; the number of tracks createTracks made.
+    ParameterTable parameterTableOf(const std::string& object) const;
+    int objectCount() const { return registry.count(); }
+    bool hasResource(const std::string& name) const;
+    int createdTracks() const;
+
     // A time written as the script writes times, "#bar.beat" or "@seconds",
     // with plain numbers, at or after the show's beginning.
     static bool isScriptTime(const std::string& text);

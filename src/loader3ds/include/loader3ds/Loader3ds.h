@@ -35,12 +35,32 @@ public:
     // mesh that needs more vertices than 16-bit corners can name); empty otherwise.
     const std::string& RefusalReason() const { return refusalReason; }
 
+    // Where the last LoadFile stopped reading early: at the end of a file cut
+    // off inside a chunk (what lies beyond reads as 0), or else at the first
+    // child header inside its parent that is shorter than a header or claims
+    // to end beyond its parent (the rest of the parent is not read). What
+    // was read before stays loaded.
+    struct ReadStop {
+        bool early = false;     // false: every chunk read was read to its end
+        bool fileEnds = false;  // the file ends inside chunkId; else that chunk does not fit
+        uint32_t offset = 0;    // the end of the file, or the header that does not fit
+        uint16_t chunkId = 0;   // the innermost chunk the file ends in, or that header's chunk
+        uint64_t chunkEnd = 0;  // where that chunk claims to end
+        uint32_t limit = 0;     // the file's size, or where the parent ends
+    };
+    const ReadStop& EarlyStop() const { return earlyStop; }
+
+    // What the loader calls a chunk it interprets ("vertex list" for 0x4110);
+    // empty for any other id.
+    static const char* ChunkName(uint16_t id);
+
 protected:
     // Every message of the loader passes through here; it writes nothing.
     virtual void reportError(const char* text);
 
 private:
     struct ChunkSpan {
+        uint32_t header = 0;  // where the header was read
         uint16_t id = 0;
         uint32_t length = 0;
         uint32_t begin = 0;  // just past the 6-byte header
@@ -55,6 +75,9 @@ private:
     bool ReadWholeFile(const char* fileName);
 
     bool CanRead(uint32_t count) const;
+    // For EarlyStop: a chunk entered that reaches beyond the file, a child that does not fit.
+    void NoteCutOff(const ChunkSpan& chunk);
+    void NoteMisfit(const ChunkSpan& child, const ChunkSpan& parent);
     uint8_t ReadByte();
     uint16_t ReadWord();
     uint32_t ReadInt();
@@ -96,9 +119,15 @@ private:
     void ReadCamera(const ChunkSpan& chunk);
     bool FinishMeshes();
 
+    // The chunk whose data is being read, for EarlyStop.
+    class ReadingScope;
+    ChunkSpan reading;
+    uint32_t cutChunkHeader = 0;
+
     char objectName[100] = {};
     std::unique_ptr<uint8_t, FreeBuffer> buffer;
     uint32_t size = 0;
     uint32_t position = 0;
     std::string refusalReason;
+    ReadStop earlyStop;
 };

@@ -52,6 +52,8 @@ public:
     // record after a diagnostic.
     TextureRecord findResource(const std::string& name) const;
 
+    // Whether an entry of exactly this name exists; reports nothing.
+    bool contains(const std::string& name) const;
     int count() const { return static_cast<int>(names.size()); }
 
 private:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Diagnostics.h"
 #include "script/ScriptSource.h"
 #include "script/Tokenizer.h"
 
@@ -31,20 +32,50 @@ public:
     // The script file it reads, relative to the working directory.
     const std::string& scriptFile() const { return source.fileName(); }
 
+    // Off unless asked for: after a line's error the reader goes on with the
+    // next line (and the Script block with the next line after a failed
+    // sub-script run), so that every problem of a block is reported; each
+    // reader still returns false when any of its lines failed. Only an
+    // expansion beyond the line limit ends the Script block at once.
+    void goOnAfterErrors() { goOn = true; }
+
+    // Sees every line of the Script block and of its sub-scripts, with the
+    // arguments substituted, before the line is interpreted.
+    using LineObserver = std::function<void(const TokenList& tokens)>;
+    void observeScriptLines(LineObserver observer) { scriptLineObserver = std::move(observer); }
+
+    // A diagnostic at the line being interpreted, with a note for each
+    // sub-script run that led there (the innermost first); without a place
+    // between lines.
+    Diagnostic locate(const std::string& message) const;
+    // The number of that line in the file; 0 between lines.
+    int32_t lineBeingRead() const { return current.line; }
+
+    // The header keys, in the order they are looked up.
+    static std::vector<std::string> headerKeys();
+    // The names of the sub-scripts the script holds, without "Sub:".
+    std::vector<std::string> subScriptNames();
+
     // Sub-script runs nested deeper than this are refused.
     static constexpr size_t maxNesting = 200;
     static constexpr size_t defaultLineLimit = 2000000;
 
 private:
-    // The levels of sub-scripts being interpreted, outermost first.
+    // A line of the file being interpreted; line 0 is none.
+    struct Place {
+        int32_t line = 0;
+        std::string text;
+    };
+    // The levels of sub-scripts being interpreted, outermost first: the
+    // Script block's level has the empty name, no arguments and no run line.
     struct RunStack {
         std::vector<std::string> activeSubScripts;
         std::vector<TokenList> argumentStack;
+        std::vector<Place> runLines;  // the run line that started each level
         size_t interpretedLines = 0;
     };
     // A line of the Script block or of a sub-script that matched a command.
     struct TimedLine {
-        RunStack& stack;
         const TokenList& tokens;
         int32_t time;  // the command's time plus the base time of its level
     };
@@ -59,7 +90,7 @@ private:
     bool interpretBlock(const BlockLines& block, const LineHandler& handle);
     // The located diagnostic: the script file, the line number and the text
     // of the line being interpreted.
-    void reportError(const std::string& message) const;
+    void reportError(const std::string& message, const std::vector<DiagnosticNote>& notes = {}) const;
     bool failWith(const std::string& message) const;  // reportError, then false
 
     bool readHeaderLine(const TokenList& tokens);
@@ -67,9 +98,10 @@ private:
     bool readObjectLine(TokenList& tokens);
 
     static std::vector<TimedCommand> tokenizedCommands();
-    bool runLines(RunStack& stack, const BlockLines& block, int32_t baseTime);
+    bool runLines(const BlockLines& block, int32_t baseTime);
     bool substituteArguments(TokenList& tokens, const TokenList& arguments);
-    bool runCommand(RunStack& stack, TokenList& tokens, int32_t baseTime);
+    DiagnosticNote missingArgumentNote(const std::string& token, const TokenList& arguments) const;
+    bool runCommand(TokenList& tokens, int32_t baseTime);
 
     // The timed commands, in the order their patterns are tried.
     bool setValue(const TimedLine& line);
@@ -93,8 +125,11 @@ private:
     ScriptSource source;
     Tempo scriptTempo;
     size_t maxInterpretedLines;
-    int32_t lineNumber = 0;
-    std::string currentLine;
+    bool goOn = false;
+    bool expansionExhausted = false;  // the Script block asked for more lines than the limit
+    Place current;
+    RunStack runs;  // while the Script block is read
+    LineObserver scriptLineObserver;
     std::vector<TimedCommand> commands;
     // Argument texts of created objects: they stay valid while the parser lives.
     std::deque<std::string> objectArguments;

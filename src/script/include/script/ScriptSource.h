@@ -22,6 +22,7 @@ public:
 
     const std::string& fileName() const { return path; }
     const std::string& line(int index) const { return lines[static_cast<size_t>(index)]; }
+    int lineCount() const { return static_cast<int>(lines.size()); }
 
     // Reads the file unless it has been read; reports a file that is missing,
     // unreadable or not a regular file.

@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "base/Diagnostics.h"
+
+enum class Severity { Error, Warning };
+
+// One problem of a show: where it is (file, line and line text of
+// `place`; no line for a problem of the whole script), what it is
+// (`place.message`) and the notes that help to fix it.
+struct Problem {
+    Severity severity = Severity::Error;
+    Diagnostic place;
+    int repeats = 0;  // further times the same line had the same problem (through other sub-script runs)
+};
+
+// The problems a check finds, one a script line, in the order they are
+// found. It receives every diagnostic reported while the show is read:
+// the reader's own errors are errors; what the show's host reports while it
+// serves one call of the reader is gathered into one problem, which is
+// merged into the reader's error when the call is a command the reader
+// then reports as failed ("Script error" after the engine's reason).
+class CheckReport {
+public:
+    // The line the reader is interpreting, as a diagnostic with that message.
+    using Locate = std::function<Diagnostic(const std::string& message)>;
+    explicit CheckReport(Locate locateLine);
+
+    // The sink for report() while the show is read.
+    void receive(const Diagnostic& diagnostic);
+
+    // Diagnostics from here to endGroup are one problem of this severity,
+    // at `place`, or at the reader's line when there is none.
+    void beginGroup(Severity severity, std::optional<Diagnostic> place = std::nullopt);
+    // The group's problem (-1 when nothing was reported) with `notes` added.
+    // A failed command's group waits for the reader's error on its line.
+    int endGroup(const std::vector<DiagnosticNote>& notes = {});
+    int endFailedCommand(const std::vector<DiagnosticNote>& notes);
+
+    // A problem the check finds itself; one already there on the same line
+    // is counted again instead. Returns its index.
+    int add(Severity severity, const Diagnostic& place);
+    // Adds the note unless the problem has it already.
+    void addNote(int problem, const DiagnosticNote& note);
+    // Notes for the next error the reader reports, which is about its
+    // current line; dropped when the line yields none.
+    void noteNextError(std::vector<DiagnosticNote> notes) { lineNotes = std::move(notes); }
+    // Makes the problem of a failed command that is still waiting.
+    void finish();
+
+    const std::vector<Problem>& problems() const { return found; }
+    int count(Severity severity) const;
+    // "file:line: error: message: line text" and "file:line: note: ..."
+    // lines; `scriptFile` stands for the place of a problem without one.
+    void print(std::ostream& out, const std::string& scriptFile) const;
+
+private:
+    struct Group {
+        Severity severity;
+        std::optional<Diagnostic> place;
+        std::vector<Diagnostic> reported;
+        std::vector<DiagnosticNote> notes;  // what the caller knows about it
+    };
+
+    Diagnostic merged(const Group& gathered, Diagnostic place, const std::vector<DiagnosticNote>& notes) const;
+    void flushPending();
+
+    Locate locate;
+    std::vector<Problem> found;
+    std::map<std::tuple<int, std::string, int, std::string>, int> indexOf;  // severity, file, line, message
+    std::optional<Group> group;
+    std::optional<Group> pending;  // a failed command, until the reader reports it
+    std::vector<DiagnosticNote> lineNotes;
+};

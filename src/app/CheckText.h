@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "script/Tokenizer.h"
+
+// Texts of the checker and the model inspector: counts, and timeline
+// times as a show's author reads them.
+
+// "1 mesh", "2 meshes"
+std::string countText(uint64_t count, const char* one, const char* many);
+
+// "48 s", "1.5 s", "0.428 s": seconds with at most three decimals.
+std::string secondsText(uint32_t ms);
+// "#24.0", "#2.2.5": bar and beat at the tempo, the beat to two decimals;
+// empty at a tempo of 0.
+std::string barsAndBeatsText(uint32_t ms, const Tempo& tempo);
+// A duration in the same units: "24 bars 0 beats at 120 bpm"; empty at a
+// tempo of 0.
+std::string barsAndBeatsCount(uint32_t ms, const Tempo& tempo);
+// "#24.0 (48 s)", or the seconds alone at a tempo of 0.
+std::string timeText(uint32_t ms, const Tempo& tempo);

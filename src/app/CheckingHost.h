@@ -1,0 +1,139 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CheckReport.h"
+#include "engine/Engine.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptParser.h"
+
+// The host of the checker's script reader. Every call goes on to the show's
+// Engine, so pictures, buffers, models and keys are made exactly as the
+// player makes them; around each call it gathers what the engine reports
+// into one problem of the line, adds what helps to fix it (the names that
+// were probably meant, the line of a conflicting key, the lines that use a
+// file that could not be loaded) and records what the checks of the whole
+// show need. Its reader goes on after errors, so every line is read.
+class CheckingHost final : public ScriptHost {
+public:
+    explicit CheckingHost(Engine& show);
+    CheckingHost(const CheckingHost&) = delete;
+    CheckingHost& operator=(const CheckingHost&) = delete;
+
+    ScriptParser& reader() { return parser; }
+    CheckReport& problems() { return report; }
+
+    void setHeaderField(int code, const std::string& text) override;
+    bool addImage(const std::string& name, const std::string& file, int filter, int wrap) override;
+    bool addReference(const std::string& name, const std::string& target) override;
+    bool addBuffer(const std::string& name, int width, int height, int filter, int wrap) override;
+    void createObject(const std::string& name, const std::string& kind, int argc,
+                      const char* const* argv) override;
+    bool setParameter(const std::string& object, const std::string& parameter, uint32_t time,
+                      float value) override;
+    bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                       uint32_t endTime, float endValue) override;
+    bool setEnabled(const std::string& object, uint32_t time, bool on, int track) override;
+    bool setTrackTarget(uint32_t time, int track, int width, int height) override;
+    bool resetObject(const std::string& object, uint32_t time) override;
+    void setStartTime(uint32_t time) override;
+    void setEndTime(uint32_t time) override;
+    TextureRecord findResource(const std::string& name) override;
+    VideoSettings getVideoSettings() override;
+
+    // Did-you-mean notes for the header lines among the problems from
+    // `firstProblem` on whose key is not a header key.
+    void explainHeaderKeys(size_t firstProblem);
+    // After the Script block: objects never enabled, tracks never used, keys
+    // after the end, music shorter than the show (musicMs 0: unknown).
+    void checkWholeShow(uint32_t musicMs);
+
+    const std::optional<Diagnostic>& musicLine() const { return musicDeclaration; }
+    const std::optional<Diagnostic>& tracksLine() const { return tracksDeclaration; }
+    int objectCount() const { return engine.objectCount(); }
+    int keyCount() const { return keys; }
+    std::string timeText(uint32_t ms) const;
+
+private:
+    // A declaration line of a resource or an object.
+    struct Declaration {
+        Diagnostic place;
+        int problem = -1;  // the warning the declaration got, or -1
+        bool made = false;
+    };
+    struct ObjectFacts : Declaration {
+        std::string kind;
+        std::string modelFile;  // a 3ds object's
+        uint32_t meshes = 0;
+        uint32_t materials = 0;
+        bool enabled = false;
+    };
+    // A texture a 3ds model looks up when it is made.
+    struct ModelTexture {
+        std::string name;
+        std::string about;  // "material 0 (HULL) of data/ship.3ds"
+    };
+    // The latest key of a parameter, a switch or a routing, and its line.
+    struct LatestKey {
+        uint32_t time;
+        int32_t line;
+    };
+    // A line of the Script block or a sub-script that keyed something.
+    struct KeyedLine {
+        Diagnostic place;
+        uint32_t latest = 0;  // its latest key time that is in range
+    };
+
+    Diagnostic at(const std::string& message) const { return parser.locate(message); }
+    DiagnosticNote noteAt(const std::string& message, const Diagnostic& place) const;
+
+    void declareResource(const std::string& name, int problem);
+    void declareObject(const std::string& name, const std::string& kind, const std::vector<std::string>& arguments,
+                       int problem);
+    std::vector<ModelTexture> modelTextures(const std::string& file, ObjectFacts& facts) const;
+    std::vector<DiagnosticNote> resourceNotes(const std::vector<std::string>& names);
+    DiagnosticNote modelTextureNote(const ModelTexture& texture, bool advise) const;
+    std::optional<DiagnosticNote> failedDeclarationNote(const std::string& name);
+    void noteUse(const Declaration& declaration);
+
+    template <typename Call, typename Explain>
+    bool command(Call call, Explain explain);
+    std::vector<DiagnosticNote> objectNotes(const std::string& object);
+    std::vector<DiagnosticNote> parameterNotes(const std::string& object, const std::string& parameter);
+    std::vector<DiagnosticNote> trackNotes(int track) const;
+    std::vector<DiagnosticNote> orderNotes(const std::string& keyed, uint32_t time);
+    std::vector<DiagnosticNote> refusedKeyNotes(const std::string& object, const std::string* parameter,
+                                                const std::string& keyed, uint32_t time);
+    void checkTime(uint32_t time);
+    void keyAccepted(const std::string& keyed, uint32_t time, uint32_t latest, int count);
+    void onScriptLine(const TokenList& tokens);
+    void checkBarWithoutBeat(const std::string& token);
+    void suggestSubScript(const TokenList& tokens);
+
+    void checkNeverShown();
+    void checkKeysAfterEnd();
+
+    Engine& engine;
+    ScriptParser parser;
+    CheckReport report;
+    std::optional<std::vector<std::string>> subScripts;  // read when first needed
+
+    std::map<std::string, Declaration> resources;  // each name's first declaration
+    std::vector<std::string> madeResources;        // in declaration order
+    std::map<std::string, ObjectFacts> objects;    // each name's first declaration
+    std::vector<std::string> objectOrder;          // names, in declaration order
+    std::vector<std::string> madeObjects;
+    std::optional<Diagnostic> musicDeclaration;
+    std::optional<Diagnostic> tracksDeclaration;
+    std::optional<Diagnostic> endCommand;  // the last one
+
+    std::set<int> usedTracks;
+    std::unordered_map<std::string, LatestKey> latestKeys;  // by "object.parameter", switch or routing
+    std::map<int32_t, KeyedLine> keyedLines;                 // by line number
+    int keys = 0;
+};

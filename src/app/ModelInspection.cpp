@@ -1,0 +1,262 @@
+#include "app/ModelInspection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "CheckText.h"
+#include "base/Diagnostics.h"
+#include "engine/Engine.h"
+#include "loader3ds/Loader3ds.h"
+
+namespace {
+
+// The loader the model object uses, keeping the messages it would drop.
+class InspectingLoader : public Loader3ds {
+public:
+    std::vector<std::string> messages;
+
+protected:
+    void reportError(const char* text) override { messages.push_back(text); }
+};
+
+struct Box {
+    Vec3 low{INFINITY, INFINITY, INFINITY};
+    Vec3 high{-INFINITY, -INFINITY, -INFINITY};
+
+    bool empty() const { return low.x > high.x; }
+    void add(float x, float y, float z)
+    {
+        low = {std::min(low.x, x), std::min(low.y, y), std::min(low.z, z)};
+        high = {std::max(high.x, x), std::max(high.y, y), std::max(high.z, z)};
+    }
+    void add(const Box& other)
+    {
+        if (other.empty()) return;
+        add(other.low.x, other.low.y, other.low.z);
+        add(other.high.x, other.high.y, other.high.z);
+    }
+    Vec3 centre() const { return {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2}; }
+    Vec3 size() const { return {high.x - low.x, high.y - low.y, high.z - low.z}; }
+};
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value == 0.0 ? 0.0 : value);  // no "-0"
+    return text;
+}
+
+std::string vector(const Vec3& v)
+{
+    return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
+}
+
+std::string colour(const ColorRGB& c)
+{
+    return number(c.r) + " " + number(c.g) + " " + number(c.b);
+}
+
+std::string hex(uint32_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+std::string chunkText(uint16_t id)
+{
+    const std::string name = Loader3ds::ChunkName(id);
+    return "chunk " + hex(id, 4) + (name.empty() ? "" : " (" + name + ")");
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string mapName(const TextureMap& map)
+{
+    return std::string(map.fileName, strnlen(map.fileName, sizeof map.fileName));
+}
+
+Box meshBox(const Mesh& mesh)
+{
+    Box box;
+    for (uint32_t i = 0; i < mesh.VertexCount(); ++i) {
+        const Vec4& vertex = mesh.Vertices()[i];
+        box.add(vertex.x, vertex.y, vertex.z);
+    }
+    return box;
+}
+
+std::string extent(const Box& box)
+{
+    if (box.empty()) return "no vertices";
+    return "x " + number(box.low.x) + " to " + number(box.high.x) + ", y " + number(box.low.y) + " to " +
+           number(box.high.y) + ", z " + number(box.low.z) + " to " + number(box.high.z);
+}
+
+std::string whyNotLoaded(const InspectingLoader& loader)
+{
+    if (!loader.RefusalReason().empty()) return loader.RefusalReason();
+    if (loader.messages.empty()) return "its main chunk holds no 3D editor chunk (0x3D3D), so there is nothing to draw";
+    const std::string& message = loader.messages.front();
+    if (message == "Loader3ds::Read3DS - wrong file format")
+        return "it is no 3D Studio file: it does not begin with the main chunk 0x4D4D";
+    if (message == "Loader3ds::LoadFile - cannot open file") return "it cannot be opened";
+    if (message == "Loader3ds::LoadFile - error reading from file") return "it cannot be read, or it is empty";
+    return message;
+}
+
+std::string earlyStopText(const Loader3ds::ReadStop& stop)
+{
+    if (stop.fileEnds)
+        return "the file ends at byte " + std::to_string(stop.limit) + " inside " + chunkText(stop.chunkId) +
+               ", which claims to end at byte " + std::to_string(stop.chunkEnd) + "; what lies beyond reads as 0";
+    if (stop.chunkEnd < uint64_t{stop.offset} + 6)
+        return "at byte " + std::to_string(stop.offset) + ", " + chunkText(stop.chunkId) + " gives a length of " +
+               std::to_string(stop.chunkEnd - stop.offset) + " bytes, less than its header; the rest of its parent, " +
+               "up to byte " + std::to_string(stop.limit) + ", is not read";
+    return "at byte " + std::to_string(stop.offset) + ", " + chunkText(stop.chunkId) + " claims to end at byte " +
+           std::to_string(stop.chunkEnd) + ", beyond its parent, which ends at byte " + std::to_string(stop.limit) +
+           "; the rest of the parent is not read";
+}
+
+void printMeshes(std::ostream& out, const Loader3ds& model)
+{
+    out << "\nmeshes, keyed as OBJECT.meshes.N.PARAMETER:\n";
+    if (model.MeshCount() == 0) out << "  none\n";
+    for (uint32_t m = 0; m < model.MeshCount(); ++m) {
+        const Mesh& mesh = model.MeshAt(m);
+        const Box box = meshBox(mesh);
+        std::string material = "no material";
+        if (mesh.MaterialIndexCount() > 0 && mesh.MaterialIndexAt(0) < model.MaterialCount())
+            material = "material " + std::to_string(mesh.MaterialIndexAt(0)) + " " +
+                       quoted(model.MaterialAt(mesh.MaterialIndexAt(0)).Name());
+        out << "  meshes." << m << " " << quoted(mesh.Name()) << ": "
+            << countText(mesh.VertexCount(), "vertex", "vertices") << ", "
+            << countText(mesh.TriangleCount(), "triangle", "triangles") << ", " << material << "; "
+            << extent(box) << "\n";
+    }
+}
+
+void printMaterials(std::ostream& out, const Loader3ds& model)
+{
+    out << "\nmaterials, keyed as OBJECT.materials.N.PARAMETER:\n";
+    if (model.MaterialCount() == 0) out << "  none\n";
+    for (uint32_t n = 0; n < model.MaterialCount(); ++n) {
+        const Material& material = model.MaterialAt(n);
+        const std::string texture = mapName(material.textureMap1);
+        out << "  materials." << n << " " << quoted(material.Name()) << ": "
+            << (texture.empty() ? "no texture map" : "texture map " + quoted(texture)) << "; ambient "
+            << colour(material.ambient) << ", diffuse " << colour(material.diffuse) << ", specular "
+            << colour(material.specular) << ", shininess " << number(material.shininess) << ", transparency "
+            << number(material.transparency) << "\n";
+    }
+}
+
+void printCamerasAndLights(std::ostream& out, const Loader3ds& model)
+{
+    out << "\ncameras (not used by the player):" << (model.CameraCount() == 0 ? " none" : "") << "\n";
+    for (uint32_t i = 0; i < model.CameraCount(); ++i) {
+        const Camera& camera = model.CameraAt(i);
+        out << "  " << quoted(camera.Name()) << ": at " << vector(camera.position) << " looking at "
+            << vector(camera.target) << ", field of view " << number(camera.fov) << " degrees, near "
+            << number(camera.nearRange) << ", far " << number(camera.farRange) << "\n";
+    }
+    out << "lights (not used by the player):" << (model.LightCount() == 0 ? " none" : "") << "\n";
+    for (uint32_t i = 0; i < model.LightCount(); ++i) {
+        const Light& light = model.LightAt(i);
+        out << "  " << quoted(light.Name()) << ": at " << vector(light.position) << ", colour " << colour(light.color)
+            << "\n";
+    }
+}
+
+void printTextures(std::ostream& out, const Loader3ds& model)
+{
+    std::vector<std::string> names;
+    for (uint32_t n = 0; n < model.MaterialCount(); ++n) {
+        const std::string name = mapName(model.MaterialAt(n).textureMap1);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    out << "\ntexture names the show declares as resources, exactly so (the files are yours to choose):"
+        << (names.empty() ? " none" : "") << "\n";
+    for (const std::string& name : names) out << "  " << name << " = image data/" << name << "\n";
+}
+
+Box modelBox(const Loader3ds& model)
+{
+    Box whole;
+    for (uint32_t m = 0; m < model.MeshCount(); ++m) whole.add(meshBox(model.MeshAt(m)));
+    return whole;
+}
+
+// Where to put the model and the default camera (at pos.z = 1 looking at
+// the origin, fovy 60, aspect 4:3) so that all of it is in view.
+void printPlacement(std::ostream& out, const Box& whole)
+{
+    if (whole.empty()) return;
+    const Vec3 size = whole.size();
+    const double largest = std::max({size.x, size.y, size.z});
+    // A centre a float's rounding away from 0 is 0.
+    const auto snapped = [&](float value) { return std::fabs(value) < largest * 1e-6 ? 0.0f : value; };
+    const Vec3 centre{snapped(whole.centre().x), snapped(whole.centre().y), snapped(whole.centre().z)};
+    const double halfFov = 1.0 / std::sqrt(3.0);  // tan 30 degrees
+    const double distance = size.z / 2 + std::max(size.y / 2 / halfFov, size.x / 2 / (halfFov * 4.0 / 3.0));
+    out << "the whole model: " << extent(whole) << "; size " << number(size.x) << " x " << number(size.y) << " x "
+        << number(size.z) << "; centre " << vector(centre) << "\n";
+    out << "placing it: pos.x = " << number(-centre.x) << ", pos.y = " << number(-centre.y)
+        << " and pos.z = " << number(-centre.z) << " centre it at the origin";
+    if (largest > 0)
+        out << "; scale = " << number(1.0 / largest) << " makes its largest side 1; centred and unscaled, a camera at "
+            << "cam.pos.z = " << number(distance) << " (fovy 60, aspect 4:3) sees all of it";
+    out << "\n";
+}
+
+// The names the engine's 3ds object gives the model's parameters.
+void printParameters(std::ostream& out, const std::string& file)
+{
+    const DiagnosticSink previous = setDiagnosticSink([](const Diagnostic&) {});  // textures are not looked for here
+    Engine engine;
+    const char* const arguments[] = {file.c_str()};
+    engine.createObject("model", "3ds", 1, arguments);
+    const ParameterTable table = engine.parameterTableOf("model");
+    setDiagnosticSink(previous);
+    out << "\nparameters of a 3ds object of this model, by index (OBJECT.NAME in the script):\n";
+    for (int i = 0; i < table.entryCount; ++i)
+        out << "  " << i << " " << table.names[i] << " = " << number(table.values[i]) << "\n";
+}
+
+}  // namespace
+
+int inspectModel(const std::string& file)
+{
+    InspectingLoader model;
+    std::ostringstream out;
+    const bool loaded = model.LoadFile(file.c_str());
+    out << file << ": ";
+    if (!loaded) {
+        out << "not loaded: " << whyNotLoaded(model) << "\n";
+        std::cout << terminalSafe(out.str()) << std::flush;
+        return 1;
+    }
+    out << "3D Studio model, " << countText(model.MeshCount(), "mesh", "meshes") << ", "
+        << countText(model.MaterialCount(), "material", "materials") << ", "
+        << countText(model.CameraCount(), "camera", "cameras") << ", "
+        << countText(model.LightCount(), "light", "lights") << "\n";
+    if (model.EarlyStop().early) out << "damaged: reading stopped early: " << earlyStopText(model.EarlyStop()) << "\n";
+    for (const std::string& message : model.messages) out << "the loader says: " << message << "\n";
+    printPlacement(out, modelBox(model));
+    printMeshes(out, model);
+    printMaterials(out, model);
+    printCamerasAndLights(out, model);
+    printTextures(out, model);
+    printParameters(out, file);
+    std::cout << terminalSafe(out.str()) << std::flush;
+    return 0;
+}

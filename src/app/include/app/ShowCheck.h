@@ -1,0 +1,12 @@
+#pragma once
+
+// vorn --check [SHOW], in the show folder: reads the show as the player's start-up
+// reads it, with no window and no X server: the header, every
+// picture decoded and uploaded, every model loaded and every texture name
+// it wants looked up, the Script block with every sub-script run expanded,
+// and the music opened and decoded. Prints every problem on standard output
+// as "data/script.txt:LINE: error: ..." (the player would not start) or
+// "...: warning: ..." (it would start, but not as meant), with "note:" lines,
+// then a summary line. Returns the exit status: 1 when the player would not
+// start (or, with strict, when there is any warning), else 0.
+int checkShow(bool strict);
