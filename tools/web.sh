@@ -1,0 +1,50 @@
+#!/bin/sh
+# The player as a web page, built with Debian's emscripten.
+#   sh tools/web.sh [--out DIR] [SHOW]   builds the page into DIR (default
+#       build-web/) with the show folder SHOW (default: this repository's
+#       bundled show): index.html, page.js, page.css, vorn.js, vorn.wasm, and
+#       the show's data/ folder packed into show.data with its loader show.js.
+#       Any static file server can publish DIR as it is.
+#   sh tools/web.sh --serve [PORT]       serves build-web/ on 127.0.0.1 (default port 8000)
+# The compiled player is kept in build-emcc/ and rebuilt only when its
+# sources change; packing another show takes a second.
+set -eu
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--serve" ]; then
+  port=${2:-8000}
+  if [ ! -f build-web/index.html ]; then
+    echo "build-web/ holds no page: run sh tools/web.sh first" >&2
+    exit 1
+  fi
+  echo "Serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+fi
+
+out=build-web
+if [ "${1:-}" = "--out" ]; then
+  out=${2:?"--out needs a folder"}
+  shift 2
+fi
+show=${1:-.}
+if [ ! -f "$show/data/script.txt" ]; then
+  echo "$show is not a show folder (it holds no data/script.txt)" >&2
+  exit 1
+fi
+
+sh tools/install-deps.sh
+emscripten=$(em-config EMSCRIPTEN_ROOT)
+# Debian's emscripten finds Debian's JavaScript modules (acorn) here.
+export NODE_PATH=/usr/share/nodejs
+if [ ! -f build-emcc/build.ninja ]; then
+  emcmake cmake -S src/web -B build-emcc -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVORN_WERROR=ON >/dev/null
+fi
+cmake --build build-emcc
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm "$out/"
+# The script names its files relative to the show folder, all inside data/.
+(cd "$show" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
+  --preload "data@/data" --js-output="$out/show.js" >/dev/null)
+echo "$out: the page for $(cd "$show" && pwd)"
