@@ -1,10 +1,13 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs each for the given number
 # of seconds (default 60), starting from its seed corpus in fuzz/<name>/corpus.
+# Names after the seconds (script, loader3ds) run only those targets.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 seconds="${1:-60}"
+[ $# -gt 0 ] && shift
+names="${*:-$(for corpus in fuzz/*/corpus; do basename "$(dirname "$corpus")"; done)}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON
@@ -13,8 +16,8 @@ cmake --build build-fuzz
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_AUDIODRIVER=dummy
-for corpus in fuzz/*/corpus; do
-  name=$(basename "$(dirname "$corpus")")
+for name in $names; do
+  corpus="fuzz/$name/corpus"
   target="build-fuzz/fuzz/$name/${name}_fuzz"
   work="$(pwd)/build-fuzz/corpus-$name"
   mkdir -p "$work"

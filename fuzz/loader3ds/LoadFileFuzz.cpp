@@ -1,6 +1,10 @@
-// Loads arbitrary bytes as a 3DS file and reads back everything the loader hands out.
+// Loads arbitrary bytes as a 3DS file and reads back everything the loader
+// hands out; fails when the load holds more memory than the loader promises
+// for a file of that size.
+#include <sanitizer/allocator_interface.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +12,29 @@
 #include "loader3ds/Loader3ds.h"
 
 namespace {
+
+// Bytes held by this thread's allocations since counting began: the allocator
+// calls the hooks on every thread, and only the fuzzing thread loads.
+thread_local bool counting = false;
+thread_local long long heldBytes = 0;
+thread_local long long peakHeldBytes = 0;
+
+void CountAllocation(const volatile void*, size_t size)
+{
+    if (!counting)
+        return;
+    heldBytes += static_cast<long long>(size);
+    peakHeldBytes = std::max(peakHeldBytes, heldBytes);
+}
+
+// Runs before the block is released, while its size is still known.
+void CountRelease(const volatile void* block)
+{
+    if (counting && block)
+        heldBytes -= static_cast<long long>(__sanitizer_get_allocated_size(block));
+}
+
+const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountRelease) != 0;
 
 const std::string& ScratchFile()
 {
@@ -76,8 +103,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::fclose(file);
 
+    Require(hooksInstalled);
+    heldBytes = 0;
+    peakHeldBytes = 0;
+    counting = true;
     Loader3ds loader;
     loader.LoadFile(ScratchFile().c_str());
+    counting = false;
+    const long long allowed =
+        static_cast<long long>(Loader3ds::kHeldBytesPerFileByte * size + Loader3ds::kHeldBytesFixed);
+    if (peakHeldBytes > allowed) {
+        std::fprintf(stderr, "a file of %zu bytes made the load hold %lld bytes, more than %lld\n", size,
+                     peakHeldBytes, allowed);
+        std::abort();
+    }
     volatile float sink = 0.0f;
     for (uint32_t m = 0; m < loader.MeshCount(); ++m)
         sink = sink + WalkMesh(loader.MeshAt(m), loader.MaterialCount());

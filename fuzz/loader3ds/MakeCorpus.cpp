@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ChunkWriter.h"
+#include "MemoryFixtures.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
     const bool written = Write(dir, "scene.3ds", scene) &&
                          Write(dir, "smooth.3ds", SceneFile({Stone(), NamedObjectChunk("quad", Quad(1, 1))})) &&
                          Write(dir, "cut.3ds", scene.substr(0, scene.size() / 2)) &&
-                         Write(dir, "editor-only.3ds", SceneFile({}));
+                         Write(dir, "editor-only.3ds", SceneFile({})) &&
+                         Write(dir, "empty-claims.3ds", MeshesOfEmptyClaims(20)) &&
+                         Write(dir, "reaching-past.3ds", MeshesReachingPastTheirObjects(60)) &&
+                         Write(dir, "empty-materials.3ds", EmptyMaterials(200));
     return written ? 0 : 1;
 }

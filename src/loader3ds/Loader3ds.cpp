@@ -1,24 +1,40 @@
 #include "loader3ds/Loader3ds.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "ChunkIds.h"
+
 namespace {
 
-constexpr uint16_t kMainChunk = 0x4D4D;
-constexpr uint16_t kEditorChunk = 0x3D3D;
-constexpr uint16_t kMaterialChunk = 0xAFFF;
-constexpr uint16_t kObjectChunk = 0x4000;
-constexpr uint16_t kMeshChunk = 0x4100;
-constexpr uint16_t kLightChunk = 0x4600;
-constexpr uint16_t kCameraChunk = 0x4700;
 constexpr uint32_t kHeaderSize = 6;
 
 struct CloseFile {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// Null when the file cannot be opened or is not a regular file; notRegular
+// tells the second case. The open does not wait, as it would on a FIFO
+// without a writer; reads of a regular file are not affected by that.
+std::FILE* OpenRegularFile(const char* fileName, bool& notRegular)
+{
+    notRegular = false;
+    const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    notRegular = fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
+    std::FILE* file = notRegular ? nullptr : fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
+}
 
 }  // namespace
 
@@ -46,8 +62,11 @@ bool Loader3ds::LoadFile(const char* fileName)
 
 bool Loader3ds::ReadWholeFile(const char* fileName)
 {
-    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(fileName, "rb"));
+    bool notRegular = false;
+    const std::unique_ptr<std::FILE, CloseFile> file(OpenRegularFile(fileName, notRegular));
     if (!file) {
+        if (notRegular)
+            refusalReason = "not a regular file";
         reportError("Loader3ds::LoadFile - cannot open file");
         return false;
     }
@@ -213,13 +232,7 @@ bool Loader3ds::Read3DS()
 
     // Every material is read before any object, so that face groups can name
     // materials stored after them.
-    GotoChunk(editor);
-    ChunkSpan material;
-    material.id = kMaterialChunk;
-    while (FindChunk(material, editor)) {
-        ReadMaterial(material);
-        SkipChunk(material);
-    }
+    ReadMaterials(editor);
     ReadObjects(editor);
     if (!FinishMeshes())
         return false;
@@ -228,22 +241,62 @@ bool Loader3ds::Read3DS()
     return true;
 }
 
+void Loader3ds::ForEachChunk(const ChunkSpan& parent, uint16_t id, const std::function<void(const ChunkSpan&)>& visit)
+{
+    GotoChunk(parent);
+    ChunkSpan chunk;
+    chunk.id = id;
+    while (FindChunk(chunk, parent)) {
+        visit(chunk);
+        SkipChunk(chunk);
+    }
+}
+
+// The lists are reserved at their exact length, so that a file of many small
+// records does not cost the spare room of a growing list as well.
+void Loader3ds::ReadMaterials(const ChunkSpan& editor)
+{
+    size_t count = 0;
+    ForEachChunk(editor, kMaterialChunk, [&](const ChunkSpan&) { ++count; });
+    materials.reserve(count);
+    ForEachChunk(editor, kMaterialChunk, [&](const ChunkSpan& material) { ReadMaterial(material); });
+}
+
+// Only the first child of an object says what it is; any other object is ignored.
 void Loader3ds::ReadObjects(const ChunkSpan& editor)
 {
-    GotoChunk(editor);
-    ChunkSpan object;
-    object.id = kObjectChunk;
-    while (FindChunk(object, editor)) {
-        ReadString(objectName, 99);
-        const ChunkSpan first = ReadChunk();
+    size_t meshCount = 0;
+    size_t lightCount = 0;
+    size_t cameraCount = 0;
+    ForEachObject(editor, [&](const ChunkSpan& first) {
+        meshCount += first.id == kMeshChunk;
+        lightCount += first.id == kLightChunk;
+        cameraCount += first.id == kCameraChunk;
+    });
+    meshes.reserve(meshCount);
+    lights.reserve(lightCount);
+    cameras.reserve(cameraCount);
+    ForEachObject(editor, [&](const ChunkSpan& first) {
         if (first.id == kMeshChunk)
             ReadMesh(first);
         else if (first.id == kLightChunk)
             ReadLight(first);
         else if (first.id == kCameraChunk)
             ReadCamera(first);
-        SkipChunk(object);
-    }
+    });
+}
+
+// Hands over each object's first child with objectName set. The child reaches
+// no further than its object, so that no two objects read their records from
+// the same bytes.
+void Loader3ds::ForEachObject(const ChunkSpan& editor, const std::function<void(const ChunkSpan&)>& visit)
+{
+    ForEachChunk(editor, kObjectChunk, [&](const ChunkSpan& object) {
+        ReadString(objectName, 99);
+        ChunkSpan first = ReadChunk();
+        first.end = std::min(first.end, object.end);
+        visit(first);
+    });
 }
 
 bool Loader3ds::FinishMeshes()

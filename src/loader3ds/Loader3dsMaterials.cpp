@@ -2,6 +2,8 @@
 
 #include "loader3ds/Loader3ds.h"
 
+#include "ChunkIds.h"
+
 namespace {
 
 // Shininess and transparency stay within 0 to 1; not a number becomes 0.
@@ -19,14 +21,14 @@ ColorRGB Loader3ds::ReadColor(const ChunkSpan& chunk)
     GotoChunk(chunk);
     ColorRGB color;
     switch (chunk.id) {
-    case 0x0010:
-    case 0x0013:
+    case kColorFloatChunk:
+    case kColorFloatLinearChunk:
         color.r = ReadFloat();
         color.g = ReadFloat();
         color.b = ReadFloat();
         break;
-    case 0x0011:
-    case 0x0012:
+    case kColorBytesChunk:
+    case kColorBytesLinearChunk:
         color.r = static_cast<float>(ReadByte() / 255.0);
         color.g = static_cast<float>(ReadByte() / 255.0);
         color.b = static_cast<float>(ReadByte() / 255.0);
@@ -42,9 +44,9 @@ float Loader3ds::ReadPercentage(const ChunkSpan& chunk)
 {
     GotoChunk(chunk);
     switch (chunk.id) {
-    case 0x0030:
+    case kPercentWordChunk:
         return static_cast<float>(static_cast<int16_t>(ReadWord()) / 100.0);
-    case 0x0031:
+    case kPercentFloatChunk:
         return ReadFloat();
     default:
         reportError("Loader3ds::ReadPercentage - error, the chunk is not a percentage chunk");
@@ -59,30 +61,30 @@ void Loader3ds::ReadMaterial(const ChunkSpan& chunk)
     GotoChunk(chunk);
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case 0xA000: {
-            char name[30];
+        case kMaterialNameChunk: {
+            char name[kMaterialNameCapacity];
             ReadString(name, sizeof name);
             material.AssignName(name);
             break;
         }
-        case 0xA010: material.ambient = ReadColor(ReadChunk()); break;
-        case 0xA020: material.diffuse = ReadColor(ReadChunk()); break;
-        case 0xA030: material.specular = ReadColor(ReadChunk()); break;
-        case 0xA040: material.shininess = ClampFraction(ReadPercentage(ReadChunk())); break;
-        case 0xA050: material.transparency = ClampFraction(ReadPercentage(ReadChunk())); break;
-        case 0xA085: material.shading = 0; break;
-        case 0xA100: {
+        case kAmbientChunk: material.ambient = ReadColor(ReadChunk()); break;
+        case kDiffuseChunk: material.diffuse = ReadColor(ReadChunk()); break;
+        case kSpecularChunk: material.specular = ReadColor(ReadChunk()); break;
+        case kShininessChunk: material.shininess = ClampFraction(ReadPercentage(ReadChunk())); break;
+        case kTransparencyChunk: material.transparency = ClampFraction(ReadPercentage(ReadChunk())); break;
+        case kWireframeChunk: material.shading = 0; break;
+        case kShadingChunk: {
             const int16_t shading = static_cast<int16_t>(ReadWord());
             if (shading >= 0 && shading <= 4)
                 material.shading = shading;
             break;
         }
-        case 0xA200: ReadMap(child, material.textureMap1); break;
-        case 0xA33A: ReadMap(child, material.textureMap2); break;
-        case 0xA210: ReadMap(child, material.opacityMap); break;
-        case 0xA230: ReadMap(child, material.bumpMap); break;
-        case 0xA204: ReadMap(child, material.specularMap); break;
-        case 0xA220:
+        case kTextureMap1Chunk: ReadMap(child, material.textureMap1); break;
+        case kTextureMap2Chunk: ReadMap(child, material.textureMap2); break;
+        case kOpacityMapChunk: ReadMap(child, material.opacityMap); break;
+        case kBumpMapChunk: ReadMap(child, material.bumpMap); break;
+        case kSpecularMapChunk: ReadMap(child, material.specularMap); break;
+        case kReflectionMapChunk:
             if (!ReadReflectionMap(material.reflectionMap)) {
                 reportError("Loader3ds::ReadMaterial - error, expected chunk not found");
                 abandoned = true;
@@ -106,7 +108,7 @@ bool Loader3ds::ReadReflectionMap(TextureMap& map)
     map.strength = ReadPercentage(strength);
     SkipChunk(strength);
     const ChunkSpan file = ReadChunk();
-    if (file.id != 0xA300)
+    if (file.id != kMapFileNameChunk)
         return false;
     char name[30];
     if (ReadString(name, sizeof name) == 0)
@@ -119,13 +121,13 @@ void Loader3ds::ReadMap(const ChunkSpan& chunk, TextureMap& map)
     GotoChunk(chunk);
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case 0x0030: map.strength = ReadPercentage(child); break;
-        case 0xA300: ReadString(map.fileName, 20); break;
-        case 0xA354: map.uScale = ReadFloat(); break;
-        case 0xA356: map.vScale = ReadFloat(); break;
-        case 0xA358: map.uOffset = ReadFloat(); break;
-        case 0xA35A: map.vOffset = ReadFloat(); break;
-        case 0xA35C: map.angle = ReadFloat(); break;
+        case kPercentWordChunk: map.strength = ReadPercentage(child); break;
+        case kMapFileNameChunk: ReadString(map.fileName, sizeof map.fileName); break;
+        case kMapUScaleChunk: map.uScale = ReadFloat(); break;
+        case kMapVScaleChunk: map.vScale = ReadFloat(); break;
+        case kMapUOffsetChunk: map.uOffset = ReadFloat(); break;
+        case kMapVOffsetChunk: map.vOffset = ReadFloat(); break;
+        case kMapRotationChunk: map.angle = ReadFloat(); break;
         default: break;
         }
         return true;

@@ -1,6 +1,18 @@
+#include <algorithm>
 #include <utility>
 
 #include "loader3ds/Loader3ds.h"
+
+#include "ChunkIds.h"
+
+namespace {
+
+// Bytes of one element in the file
+constexpr uint32_t kVertexBytes = 12;
+constexpr uint32_t kTexCoordBytes = 8;
+constexpr uint32_t kFaceBytes = 8;
+
+}  // namespace
 
 void Loader3ds::ReadMesh(const ChunkSpan& chunk)
 {
@@ -9,10 +21,10 @@ void Loader3ds::ReadMesh(const ChunkSpan& chunk)
     GotoChunk(chunk);
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case 0x4110: ReadVertexList(mesh); break;
-        case 0x4120: ReadFaceList(child, mesh); break;
-        case 0x4140: ReadTexCoords(mesh); break;
-        case 0x4160: ReadLocalAxes(mesh); break;
+        case kVertexListChunk: ReadVertexList(child, mesh); break;
+        case kFaceListChunk: ReadFaceList(child, mesh); break;
+        case kTexCoordsChunk: ReadTexCoords(child, mesh); break;
+        case kLocalAxesChunk: ReadLocalAxes(mesh); break;
         default: break;
         }
         return true;
@@ -20,9 +32,19 @@ void Loader3ds::ReadMesh(const ChunkSpan& chunk)
     meshes.push_back(std::move(mesh));
 }
 
-void Loader3ds::ReadVertexList(Mesh& mesh)
+// Of the count a chunk gives, the elements that its declared length holds from
+// the position on, so that a file cannot claim arrays that its bytes do not
+// fill. A chunk that holds its count but runs past the end of the file keeps
+// it: the elements beyond the end read as zeros.
+uint32_t Loader3ds::CountThatFits(const ChunkSpan& chunk, uint32_t count, uint32_t elementBytes) const
 {
-    const uint32_t count = ReadWord();
+    const uint32_t room = chunk.end > position ? chunk.end - position : 0;
+    return std::min(count, room / elementBytes);
+}
+
+void Loader3ds::ReadVertexList(const ChunkSpan& chunk, Mesh& mesh)
+{
+    const uint32_t count = CountThatFits(chunk, ReadWord(), kVertexBytes);
     mesh.SetVertexCount(count);
     for (uint32_t i = 0; i < count; ++i) {
         const Vec3 p = ReadVec3();
@@ -32,11 +54,13 @@ void Loader3ds::ReadVertexList(Mesh& mesh)
 
 // Sizes the vertex arrays only when no vertex list came first; coordinates
 // beyond the vertex count are read and dropped.
-void Loader3ds::ReadTexCoords(Mesh& mesh)
+void Loader3ds::ReadTexCoords(const ChunkSpan& chunk, Mesh& mesh)
 {
-    const uint32_t count = ReadWord();
-    if (mesh.VertexCount() == 0)
+    uint32_t count = ReadWord();
+    if (mesh.VertexCount() == 0) {
+        count = CountThatFits(chunk, count, kTexCoordBytes);
         mesh.SetVertexCount(count);
+    }
     for (uint32_t i = 0; i < count; ++i) {
         Vec2 t;
         t.u = ReadFloat();
@@ -57,12 +81,12 @@ void Loader3ds::ReadLocalAxes(Mesh& mesh)
 
 void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
 {
-    if (chunk.id != 0x4120) {
+    if (chunk.id != kFaceListChunk) {
         reportError("Loader3ds::ReadFaceList - internal error: wrong chunk passed as parameter");
         return;
     }
     GotoChunk(chunk);
-    const uint32_t count = ReadWord();
+    const uint32_t count = CountThatFits(chunk, ReadWord(), kFaceBytes);
     mesh.SetFaceCount(count);
     for (uint32_t i = 0; i < count; ++i) {
         MeshFace face;
@@ -73,9 +97,9 @@ void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
         mesh.PutFace(i, face);
     }
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
-        if (child.id == 0x4130) {
+        if (child.id == kFaceMaterialChunk) {
             ReadFaceMaterial(mesh);
-        } else if (child.id == 0x4150) {
+        } else if (child.id == kSmoothingChunk) {
             // one value per face; the chunk has no count of its own
             for (uint32_t i = 0; i < mesh.TriangleCount(); ++i)
                 mesh.SetSmoothing(i, ReadInt());
@@ -87,7 +111,7 @@ void Loader3ds::ReadFaceList(const ChunkSpan& chunk, Mesh& mesh)
 // Only the material name is used, not the face numbers after it.
 void Loader3ds::ReadFaceMaterial(Mesh& mesh)
 {
-    char name[20];
+    char name[kMaterialNameCapacity];
     ReadString(name, sizeof name);
     if (const Material* material = MaterialNamed(name))
         mesh.AddMaterialIndex(static_cast<uint32_t>(material->id));
@@ -100,17 +124,17 @@ void Loader3ds::ReadLight(const ChunkSpan& chunk)
     light.position = ReadVec3();
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case 0x0010:
-        case 0x0011:
-        case 0x0012:
-        case 0x0013: light.color = ReadColor(child); break;
-        case 0x4610:
+        case kColorFloatChunk:
+        case kColorBytesChunk:
+        case kColorBytesLinearChunk:
+        case kColorFloatLinearChunk: light.color = ReadColor(child); break;
+        case kSpotlightChunk:
             light.target = ReadVec3();
             light.hotspot = ReadFloat();
             light.falloff = ReadFloat();
             break;
-        case 0x4659: light.innerRange = ReadFloat(); break;
-        case 0x465A: light.outerRange = ReadFloat(); break;
+        case kLightInnerRangeChunk: light.innerRange = ReadFloat(); break;
+        case kLightOuterRangeChunk: light.outerRange = ReadFloat(); break;
         default: break;
         }
         return true;
@@ -130,7 +154,7 @@ void Loader3ds::ReadCamera(const ChunkSpan& chunk)
     if (lens != 0.0f)
         camera.fov = 2400.0f / lens;
     WalkSubChunks(chunk, [&](const ChunkSpan& child) {
-        if (child.id == 0x4720) {
+        if (child.id == kCameraRangesChunk) {
             camera.nearRange = ReadFloat();
             camera.farRange = ReadFloat();
         }

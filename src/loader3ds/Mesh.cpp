@@ -100,14 +100,6 @@ struct FaceAdjacency {
 
 void Mesh::SetVertexCount(uint32_t count)
 {
-    // Room for the copies the smoothing split appends, so that it moves no
-    // array; capacity that is never written occupies no memory pages.
-    const size_t room = std::min<size_t>(kMaxVertices, size_t{count} * 2);
-    vertices.reserve(room);
-    normals.reserve(room);
-    binormals.reserve(room);
-    tangents.reserve(room);
-    texCoords.reserve(room);
     vertices.resize(count, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
     normals.resize(count);
     binormals.resize(count);

@@ -1,13 +1,13 @@
 #include "resources/ResourceStore.h"
 
-#include "PictureTexels.h"
-
 #include <GL/gl.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+
+#include "PictureFile.h"
 
 namespace {
 
@@ -17,6 +17,11 @@ const int kLargestPowerOfTwo = 1 << 30;
 const int kLargestSurfacePitch = 0xFFFF;
 const int kLargestSurfaceHeight = 0x8000;
 const int kBytesPerTexel = 4;
+
+struct SurfaceRelease {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceRelease>;
 
 bool textureFits(int textureWidth, int textureHeight)
 {
@@ -63,7 +68,7 @@ TextureRecord describeArea(int width, int height)
 // picture cannot be made.
 GLuint uploadPicture(SDL_Surface* picture, const TextureRecord& record, int filter, int wrap)
 {
-    const Surface enlarged = enlargeUpsideDown(picture, record.textureWidth, record.textureHeight);
+    const Surface enlarged(enlargeUpsideDown(picture, record.textureWidth, record.textureHeight));
     if (!enlarged)
         return 0;
     glEnable(GL_TEXTURE_2D);
@@ -108,7 +113,7 @@ ResourceStore::~ResourceStore()
 
 bool ResourceStore::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
-    const Surface picture(IMG_Load(file.c_str()));
+    const Surface picture(decodePicture(file));
     if (!picture) {
         reportLine(std::string("Unable to load an image: ") + SDL_GetError());
         return false;

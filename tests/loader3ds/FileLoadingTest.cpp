@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ChunkWriter.h"
 #include "LoaderFixture.h"
@@ -65,6 +66,26 @@ TEST_F(LoaderTest, MissingFileFailsAndKeepsWhatWasLoaded)
     EXPECT_EQ(loader.MeshCount(), 1u);
 }
 
+// Opened for blocking reads, the FIFO without a writer would hold this test
+// until it times out.
+TEST_F(LoaderTest, PathsThatAreNotRegularFilesAreRefusedWithoutWaiting)
+{
+    const std::string fifo = dir.path() + "/pipe.3ds";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("tri", TriangleMesh())})));
+    for (const std::string& path : {dir.path(), fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        loader.messages.clear();
+        EXPECT_FALSE(loader.LoadFile(path.c_str()));
+        EXPECT_EQ(loader.messages, std::vector<std::string>{"Loader3ds::LoadFile - cannot open file"});
+        EXPECT_EQ(loader.RefusalReason(), "not a regular file");
+        EXPECT_EQ(loader.MeshCount(), 1u);
+    }
+    // A missing file has no reason of the loader's own.
+    EXPECT_FALSE(loader.LoadFile((dir.path() + "/absent.3ds").c_str()));
+    EXPECT_EQ(loader.RefusalReason(), "");
+}
+
 TEST_F(LoaderTest, EditorChunkOfUninterpretedChunksLoadsEmpty)
 {
     EXPECT_TRUE(Load(SceneFile({Chunk(0x0100).real(1.0f), Chunk(0x1200).reals({0, 0, 0})})));
@@ -113,6 +134,21 @@ TEST_F(LoaderTest, FileCutInsideVertexListLoadsWithZeros)
     EXPECT_EQ(mesh.Vertices()[2].x, 0.0f);
     EXPECT_EQ(mesh.Vertices()[2].w, 1.0f);
     EXPECT_EQ(mesh.TriangleCount(), 0u);
+}
+
+// The first child of an object is read no further than the object reaches,
+// even when it claims to hold the chunks that follow the object.
+TEST_F(LoaderTest, ObjectsAreReadFromTheirOwnBytesOnly)
+{
+    const Chunk following = VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const Chunk first = VertexList({{1, 2, 3}});
+    const std::string mesh = Chunk(0x4100).child(first).bytesWithLength(
+        static_cast<uint32_t>(6 + first.bytes().size() + following.bytes().size()));
+    ASSERT_TRUE(Load(SceneFile({Chunk(0x4000).text("a").raw(mesh), following, NamedObjectChunk("b", TriangleMesh())})));
+    ASSERT_EQ(loader.MeshCount(), 2u);
+    ASSERT_EQ(loader.MeshAt(0).VertexCount(), 1u);
+    EXPECT_EQ(loader.MeshAt(0).Vertices()[0].z, 3.0f);
+    EXPECT_EQ(loader.MeshAt(1).Name(), "b");
 }
 
 TEST_F(LoaderTest, ValueEndingAtLastByteIsReadAndOneReachingPastIsZero)

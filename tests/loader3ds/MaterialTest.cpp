@@ -173,3 +173,18 @@ TEST_F(LoaderTest, FaceGroupsFindMaterialsStoredAfterTheObjects)
     EXPECT_EQ(loader.MaterialAt(3).id, 3);
     EXPECT_EQ(loader.MaterialAt(4).Name(), std::string(29, 'x'));
 }
+
+// A face group names its material with as many characters as the material's
+// own name keeps; a longer name is cut alike in both chunks.
+TEST_F(LoaderTest, FaceGroupsFindMaterialsOfLongNames)
+{
+    for (size_t length : {19, 25, 29, 35}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'm');
+        ASSERT_TRUE(Load(SceneFile({MaterialChunk("other"), MaterialChunk(name),
+                                    NamedObjectChunk("tri", TriangleWithGroups({name}))})));
+        const Mesh& mesh = loader.MeshAt(0);
+        ASSERT_EQ(mesh.MaterialIndexCount(), 1u);
+        EXPECT_EQ(mesh.MaterialIndexAt(0), 1u);
+    }
+}

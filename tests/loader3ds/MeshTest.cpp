@@ -220,3 +220,36 @@ TEST_F(LoaderTest, LocalAxesAreKeptAsRead)
     EXPECT_EQ(loader.MeshAt(1).LocalMatrix().rows[1][1], 1.0f);
     EXPECT_EQ(loader.MeshAt(1).VertexCount(), 0u);
 }
+
+TEST_F(LoaderTest, CountsTakeOnlyWhatTheirChunkHolds)
+{
+    const Chunk vertices = Chunk(0x4110).word(5).reals({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    const Chunk faces = Chunk(0x4120).word(65535).word(0).word(1).word(2).word(0);
+    const Chunk texCoords = Chunk(0x4140).word(9).reals({0.5f, 0.25f, 1, 1});
+    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("lists", Chunk(0x4100).child(vertices).child(faces)),
+                                NamedObjectChunk("uv", Chunk(0x4100).child(texCoords))})));
+    const Mesh& lists = loader.MeshAt(0);
+    ASSERT_EQ(lists.VertexCount(), 3u);
+    ASSERT_EQ(lists.TriangleCount(), 1u);
+    EXPECT_EQ(lists.Triangles()[0].c, 2);
+    ExpectVec(lists.Normals()[2], Vec3{0, 0, 1});
+    const Mesh& uv = loader.MeshAt(1);
+    ASSERT_EQ(uv.VertexCount(), 2u);
+    EXPECT_EQ(uv.TexCoords()[1].u, 1.0f);
+}
+
+// A face list cut off by the end of the file claims no more than its declared
+// length holds, so it keeps its count; the missing faces read as zeros.
+TEST_F(LoaderTest, FileCutInsideFaceListKeepsItsCount)
+{
+    const std::string whole = SceneFile({NamedObjectChunk(
+        "cut", Chunk(0x4100)
+                   .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))
+                   .child(FaceList({{1, 2, 0}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}})))});
+    ASSERT_TRUE(Load(whole.substr(0, whole.size() - 3 * 8)));
+    const Mesh& mesh = loader.MeshAt(0);
+    ASSERT_EQ(mesh.TriangleCount(), 4u);
+    EXPECT_EQ(mesh.Triangles()[0].a, 1);
+    EXPECT_EQ(mesh.Triangles()[3].b, 0);
+    ExpectVec(mesh.Normals()[1], Vec3{0, 0, 1});
+}

@@ -221,7 +221,14 @@ TEST_F(ResourceStoreTest, UnloadableImagesAreReportedAndAddNothing)
 {
     dir.write("garbage.png", "this is not a picture at all");
     dir.write("truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
-    for (const std::string& path : {file("missing.png"), file("garbage.png"), file("truncated.png")}) {
+    // A palette picture cut off four bytes into its transparency chunk: the
+    // decoder used to read that chunk again and again for ever.
+    std::string cut("\x89PNG\r\n\x1a\n", 8);
+    testimages::detail::putChunk(cut, "IHDR", testimages::detail::header(4, 4, 3));
+    testimages::detail::putChunk(cut, "PLTE", std::string("\xff\0\0\0\xff\0", 6));
+    dir.write("cut-in-a-chunk.png", cut + std::string("\0\0\0\x01tRNS", 8));
+    for (const std::string& path :
+         {file("missing.png"), file("garbage.png"), file("truncated.png"), file("cut-in-a-chunk.png")}) {
         EXPECT_FALSE(store.addImage("broken", path, GL_LINEAR, GL_CLAMP));
         const std::string errors = reported.take();
         EXPECT_EQ(errors.rfind("Unable to load an image: ", 0), 0u) << errors;

@@ -95,7 +95,7 @@ MeshBuild torus(const char* name, const char* material, float major, float minor
             mesh.addPoint({r * std::cos(phi), r * std::sin(phi), minor * std::sin(theta)},
                           static_cast<float>(repeats) * i / around, static_cast<float>(j) / across);
         }
-    auto at = [across](int i, int j) { return static_cast<uint16_t>(i * (across + 1) + j); };
+    auto at = [=](int i, int j) { return static_cast<uint16_t>(i * (across + 1) + j); };
     for (int i = 0; i < around; ++i)
         for (int j = 0; j < across; ++j) {
             const float phi = 2 * kPi * (i + 0.5f) / around;

@@ -1,12 +1,15 @@
 #define GLCOMPAT_IMPLEMENTATION
 #include "GlCompat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
 
+// A client array as the caller set it.
 struct ClientArray {
     GLint size = 4;
     GLenum type = GL_FLOAT;
@@ -14,11 +17,11 @@ struct ClientArray {
     const GLvoid* pointer = nullptr;
     bool on = false;
 
-    // Component i of element k; generation reads float arrays only.
-    float at(GLuint k, int i) const
+    bool usable() const { return on && pointer && type == GL_FLOAT; }
+    const GLfloat* element(GLuint k) const
     {
         const GLsizei step = stride != 0 ? stride : static_cast<GLsizei>(size * sizeof(GLfloat));
-        return reinterpret_cast<const GLfloat*>(static_cast<const uint8_t*>(pointer) + k * step)[i];
+        return reinterpret_cast<const GLfloat*>(static_cast<const uint8_t*>(pointer) + size_t{k} * step);
     }
 };
 
@@ -37,23 +40,41 @@ Vector normalized(const Vector& v)
     return length > 0.0f ? Vector{v.x / length, v.y / length, v.z / length} : v;
 }
 
-// What the emulation is not told: texture coordinate generation, and the
-// client arrays the generated coordinates come from.
-struct GenerationState {
+// What the emulation is not told, or not told in a form it draws right:
+// texture coordinate generation, and the client arrays.
+struct ClientState {
     bool generateS = false;
     bool generateT = false;
     GLint modeS = GL_EYE_LINEAR;
     GLint modeT = GL_EYE_LINEAR;
     ClientArray vertices;
     ClientArray normals;
+    ClientArray colours;
     ClientArray texCoords;
-    std::vector<GLfloat> generated;  // two per vertex, handed to the emulation as the texture coordinates
+    std::vector<GLfloat> unrolled;  // the vertices of one piece of a draw, interleaved
 
     bool sphereMapS() const { return generateS && modeS == GL_SPHERE_MAP; }
     bool sphereMapT() const { return generateT && modeT == GL_SPHERE_MAP; }
+    bool generating() const { return sphereMapS() || sphereMapT(); }
 };
 
-GenerationState state;
+ClientState state;
+
+ClientArray* arrayOf(GLenum array)
+{
+    switch (array) {
+    case GL_VERTEX_ARRAY:
+        return &state.vertices;
+    case GL_NORMAL_ARRAY:
+        return &state.normals;
+    case GL_COLOR_ARRAY:
+        return &state.colours;
+    case GL_TEXTURE_COORD_ARRAY:
+        return &state.texCoords;
+    default:
+        return nullptr;
+    }
+}
 
 // The model-view matrix (column-major) and the matrix that turns normals
 // into eye coordinates: the inverse transpose of its upper 3 x 3 part.
@@ -78,32 +99,36 @@ struct EyeTransform {
                 normalMatrix[r][c] = determinant != 0.0f ? cofactor[r][c] / determinant : a(r, c);
     }
 
-    Vector eyePosition(const Vector& p, float w) const
+    Vector eyePosition(const GLfloat* p, int size) const
     {
+        const float z = size > 2 ? p[2] : 0.0f;
+        const float w = size > 3 ? p[3] : 1.0f;
         const auto row = [&](int r) {
-            return modelView[r] * p.x + modelView[4 + r] * p.y + modelView[8 + r] * p.z + modelView[12 + r] * w;
+            return modelView[r] * p[0] + modelView[4 + r] * p[1] + modelView[8 + r] * z + modelView[12 + r] * w;
         };
         return Vector{row(0), row(1), row(2)};
     }
 
     Vector eyeNormal(const Vector& n) const
     {
-        const auto row = [&](int r) { return normalMatrix[r][0] * n.x + normalMatrix[r][1] * n.y + normalMatrix[r][2] * n.z; };
+        const auto row = [&](int r) {
+            return normalMatrix[r][0] * n.x + normalMatrix[r][1] * n.y + normalMatrix[r][2] * n.z;
+        };
         return Vector{row(0), row(1), row(2)};
     }
 };
 
-// The sphere-map coordinates of one vertex: the eye's view direction
-// reflected about the normal, mapped onto the unit disc.
+// Sphere-map coordinates of one vertex: the direction from the eye to the
+// vertex reflected about its normal, mapped onto the unit disc. Without a
+// normal array the normal is OpenGL's initial (0, 0, 1).
 void sphereMapCoordinates(const EyeTransform& eye, GLuint vertex, float& s, float& t)
 {
-    const ClientArray& v = state.vertices;
-    const Vector position{v.at(vertex, 0), v.at(vertex, 1), v.size > 2 ? v.at(vertex, 2) : 0.0f};
-    const float w = v.size > 3 ? v.at(vertex, 3) : 1.0f;
-    const Vector u = normalized(eye.eyePosition(position, w));
-    const Vector normal = state.normals.on && state.normals.pointer && state.normals.type == GL_FLOAT
-                              ? Vector{state.normals.at(vertex, 0), state.normals.at(vertex, 1), state.normals.at(vertex, 2)}
-                              : Vector{0.0f, 0.0f, 1.0f};
+    const Vector u = normalized(eye.eyePosition(state.vertices.element(vertex), state.vertices.size));
+    Vector normal{0.0f, 0.0f, 1.0f};
+    if (state.normals.usable()) {
+        const GLfloat* n = state.normals.element(vertex);
+        normal = Vector{n[0], n[1], n[2]};
+    }
     const Vector n = normalized(eye.eyeNormal(normal));
     const float twice = 2.0f * dot(n, u);
     const Vector r{u.x - twice * n.x, u.y - twice * n.y, u.z - twice * n.z};
@@ -112,52 +137,97 @@ void sphereMapCoordinates(const EyeTransform& eye, GLuint vertex, float& s, floa
     t = m > 0.0f ? r.y / m + 0.5f : 0.5f;
 }
 
-GLuint highestIndex(GLsizei count, GLenum type, const GLvoid* indices)
+GLuint indexAt(GLenum type, const GLvoid* indices, GLsizei i)
 {
-    GLuint highest = 0;
-    for (GLsizei i = 0; i < count; ++i) {
-        GLuint index = 0;
-        if (type == GL_UNSIGNED_BYTE)
-            index = static_cast<const GLubyte*>(indices)[i];
-        else if (type == GL_UNSIGNED_SHORT)
-            index = static_cast<const GLushort*>(indices)[i];
-        else
-            index = static_cast<const GLuint*>(indices)[i];
-        if (index > highest)
-            highest = index;
-    }
-    return highest;
+    if (type == GL_UNSIGNED_BYTE)
+        return static_cast<const GLubyte*>(indices)[i];
+    if (type == GL_UNSIGNED_SHORT)
+        return static_cast<const GLushort*>(indices)[i];
+    return static_cast<const GLuint*>(indices)[i];
 }
 
-// Fills state.generated for vertices 0 to vertexCount - 1: generated
-// components where generation is on, the texture coordinate array's elsewhere.
-void generateCoordinates(GLuint vertexCount)
+// Where each attribute sits in an unrolled vertex, in floats; -1 for none.
+struct Layout {
+    int normal = -1;
+    int colour = -1;
+    int texCoord = -1;
+    int texCoordSize = 2;
+    int floats = 0;
+
+    Layout()
+    {
+        floats = state.vertices.size;
+        if (state.normals.usable()) {
+            normal = floats;
+            floats += 3;
+        }
+        if (state.colours.usable()) {
+            colour = floats;
+            floats += state.colours.size;
+        }
+        if (state.generating() || state.texCoords.usable()) {
+            texCoord = floats;
+            texCoordSize = state.generating() ? 2 : state.texCoords.size;
+            floats += texCoordSize;
+        }
+    }
+};
+
+// One vertex of the caller's arrays into out, with generated coordinates
+// where generation is on.
+void unrollVertex(const Layout& layout, const EyeTransform* eye, GLuint k, GLfloat* out)
 {
-    const EyeTransform eye;
-    state.generated.resize(2 * static_cast<size_t>(vertexCount));
-    const ClientArray& given = state.texCoords;
-    const bool haveGiven = given.on && given.pointer && given.type == GL_FLOAT;
-    for (GLuint k = 0; k < vertexCount; ++k) {
+    std::copy_n(state.vertices.element(k), state.vertices.size, out);
+    if (layout.normal >= 0)
+        std::copy_n(state.normals.element(k), 3, out + layout.normal);
+    if (layout.colour >= 0)
+        std::copy_n(state.colours.element(k), state.colours.size, out + layout.colour);
+    if (layout.texCoord < 0)
+        return;
+    GLfloat* texCoord = out + layout.texCoord;
+    if (state.texCoords.usable())
+        std::copy_n(state.texCoords.element(k), layout.texCoordSize, texCoord);
+    else
+        std::fill_n(texCoord, layout.texCoordSize, 0.0f);
+    if (eye) {
         float s = 0.0f, t = 0.0f;
-        sphereMapCoordinates(eye, k, s, t);
-        state.generated[2 * k] = state.sphereMapS() ? s : (haveGiven ? given.at(k, 0) : 0.0f);
-        state.generated[2 * k + 1] = state.sphereMapT() ? t : (haveGiven && given.size > 1 ? given.at(k, 1) : 0.0f);
+        sphereMapCoordinates(*eye, k, s, t);
+        if (state.sphereMapS())
+            texCoord[0] = s;
+        if (state.sphereMapT())
+            texCoord[1] = t;
     }
 }
 
-ClientArray* arrayOf(GLenum array)
+// Points the emulation at one interleaved piece of unrolled vertices.
+void pointEmulationAt(const Layout& layout, const GLfloat* base)
 {
-    switch (array) {
-    case GL_VERTEX_ARRAY:
-        return &state.vertices;
-    case GL_NORMAL_ARRAY:
-        return &state.normals;
-    case GL_TEXTURE_COORD_ARRAY:
-        return &state.texCoords;
-    default:
-        return nullptr;
-    }
+    const GLsizei stride = static_cast<GLsizei>(layout.floats * sizeof(GLfloat));
+    ::glVertexPointer(state.vertices.size, GL_FLOAT, stride, base);
+    if (layout.normal >= 0)
+        ::glNormalPointer(GL_FLOAT, stride, base + layout.normal);
+    if (layout.colour >= 0)
+        ::glColorPointer(state.colours.size, GL_FLOAT, stride, base + layout.colour);
+    if (layout.texCoord >= 0)
+        ::glTexCoordPointer(layout.texCoordSize, GL_FLOAT, stride, base + layout.texCoord);
 }
+
+// Back to the arrays as the caller set them.
+void restoreCallerArrays()
+{
+    const auto restore = [](const ClientArray& a, void (*set)(const ClientArray&)) {
+        if (a.pointer)
+            set(a);
+    };
+    restore(state.vertices, [](const ClientArray& a) { ::glVertexPointer(a.size, a.type, a.stride, a.pointer); });
+    restore(state.normals, [](const ClientArray& a) { ::glNormalPointer(a.type, a.stride, a.pointer); });
+    restore(state.colours, [](const ClientArray& a) { ::glColorPointer(a.size, a.type, a.stride, a.pointer); });
+    restore(state.texCoords, [](const ClientArray& a) { ::glTexCoordPointer(a.size, a.type, a.stride, a.pointer); });
+}
+
+// Triangles per piece: the emulation uploads a draw through buffers of at
+// most 2 MB.
+constexpr GLsizei kTrianglesPerPiece = 8192;
 
 }  // namespace
 
@@ -277,33 +347,50 @@ void normalPointer(GLenum type, GLsizei stride, const GLvoid* pointer)
     ::glNormalPointer(type, stride, pointer);
 }
 
+void colorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
+{
+    state.colours = ClientArray{size, type, stride, pointer, state.colours.on};
+    ::glColorPointer(size, type, stride, pointer);
+}
+
 void texCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
 {
     state.texCoords = ClientArray{size, type, stride, pointer, state.texCoords.on};
     ::glTexCoordPointer(size, type, stride, pointer);
 }
 
-// With sphere mapping on, the generated coordinates stand in for the texture
-// coordinate array for this one call; the array as the caller set it is put
-// back afterwards. Generation needs float vertex and normal arrays, which is
-// what the player draws with.
+// The emulation copies as many vertices as there are indices, from the
+// first one on, and through buffers of a fixed size. Triangles from float
+// arrays are therefore unrolled here: each index's vertex, with generated
+// texture coordinates where generation is on, goes into one interleaved
+// array that is drawn without indices, piece by piece.
 void drawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
 {
-    const bool floatVertices = state.vertices.pointer && state.vertices.type == GL_FLOAT;
-    if (!(state.sphereMapS() || state.sphereMapT()) || !floatVertices || count <= 0) {
+    if (mode != GL_TRIANGLES || !state.vertices.usable() || count <= 0) {
         ::glDrawElements(mode, count, type, indices);
         return;
     }
-    generateCoordinates(highestIndex(count, type, indices) + 1);
-    const ClientArray given = state.texCoords;
-    ::glTexCoordPointer(2, GL_FLOAT, 0, state.generated.data());
-    if (!given.on)
+    const Layout layout;
+    std::optional<EyeTransform> eye;
+    if (state.generating())
+        eye.emplace();
+    const EyeTransform* generation = eye ? &*eye : nullptr;
+    const bool addsTexCoords = layout.texCoord >= 0 && !state.texCoords.on;
+    if (addsTexCoords)
         ::glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    ::glDrawElements(mode, count, type, indices);
-    if (!given.on)
+    const GLsizei piece = 3 * kTrianglesPerPiece;
+    state.unrolled.resize(static_cast<size_t>(std::min(count, piece)) * layout.floats);
+    for (GLsizei first = 0; first < count; first += piece) {
+        const GLsizei n = std::min(piece, count - first) / 3 * 3;
+        for (GLsizei i = 0; i < n; ++i)
+            unrollVertex(layout, generation, indexAt(type, indices, first + i),
+                         state.unrolled.data() + static_cast<size_t>(i) * layout.floats);
+        pointEmulationAt(layout, state.unrolled.data());
+        glDrawArrays(GL_TRIANGLES, 0, n);
+    }
+    if (addsTexCoords)
         ::glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (given.pointer)
-        ::glTexCoordPointer(given.size, given.type, given.stride, given.pointer);
+    restoreCallerArrays();
 }
 
 }  // namespace glcompat

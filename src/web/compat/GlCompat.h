@@ -26,16 +26,19 @@ void hint(GLenum target, GLenum mode);
 void texParameteri(GLenum target, GLenum name, GLint value);
 
 // Texture coordinate generation, kept here: only sphere mapping is known,
-// and it is computed on the CPU when glDrawElements draws.
+// and it is computed on the CPU when glDrawElements draws triangles.
 void texGeni(GLenum coordinate, GLenum name, GLint mode);
 void enable(GLenum capability);
 void disable(GLenum capability);
 
-// The client arrays the generated coordinates are computed from.
+// The client arrays, followed here: glDrawElements unrolls triangles from
+// them into one interleaved array, which the emulation draws right for any
+// number of vertices (it takes only as many vertices as indices otherwise).
 void enableClientState(GLenum array);
 void disableClientState(GLenum array);
 void vertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
 void normalPointer(GLenum type, GLsizei stride, const GLvoid* pointer);
+void colorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
 void texCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
 void drawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices);
 
@@ -54,6 +57,7 @@ void drawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices
 #define glDisableClientState glcompat::disableClientState
 #define glVertexPointer glcompat::vertexPointer
 #define glNormalPointer glcompat::normalPointer
+#define glColorPointer glcompat::colorPointer
 #define glTexCoordPointer glcompat::texCoordPointer
 #define glDrawElements glcompat::drawElements
 #endif

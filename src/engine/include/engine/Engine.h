@@ -16,7 +16,7 @@
 // any timeline time. Everything it acquires (textures, objects, tracks) is
 // released when it is destroyed, so shows can be built and destroyed one
 // after another in one OpenGL context.
-class Engine : public ScriptHost {
+class Engine final : public ScriptHost {
 public:
     // Where the engine reads the clock: SDL_GetTicks unless a test sets another.
     using TickSource = uint32_t (*)();

@@ -17,9 +17,22 @@ public:
 
     bool LoadFile(const char* fileName) override;
 
+    // A file of S bytes never makes LoadFile hold more than
+    // kHeldBytesPerFileByte x S + kHeldBytesFixed bytes at once, the loaded
+    // lists included. No count takes more elements than its chunk holds, and
+    // no two records or arrays are read from the same chunk, so a byte of the
+    // file pays for its copy in the buffer (1 byte) and for at most 60 more:
+    // a material (360 bytes) from a 6-byte chunk, or the arrays of a mesh (at
+    // most 30 bytes a byte: a face of 8 bytes makes 18 bytes of face and
+    // triangle, up to three 60-byte vertex copies and the split's working
+    // lists). The fixed part pays for the one chunk a cut-off file can leave
+    // short (65,535 vertices of 60 bytes) and for the file stream.
+    static constexpr size_t kHeldBytesPerFileByte = 64;
+    static constexpr size_t kHeldBytesFixed = size_t{8} << 20;
+
     // Why the last LoadFile refused a file for a reason of this loader's own,
-    // beyond what the file format says (a mesh that needs more vertices
-    // than 16-bit corners can name); empty otherwise.
+    // beyond what the file format says (a path that is not a regular file, a
+    // mesh that needs more vertices than 16-bit corners can name); empty otherwise.
     const std::string& RefusalReason() const { return refusalReason; }
 
 protected:
@@ -36,6 +49,8 @@ private:
     struct FreeBuffer {
         void operator()(uint8_t* bytes) const { std::free(bytes); }
     };
+    // A material's name, and a face group's reference to it, keep at most 29 characters.
+    static constexpr int kMaterialNameCapacity = 30;
 
     bool ReadWholeFile(const char* fileName);
 
@@ -58,16 +73,22 @@ private:
     // child, or when handle returns false.
     void WalkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle);
 
+    // Hands each chunk of that id among the children of parent to visit, then skips past it.
+    void ForEachChunk(const ChunkSpan& parent, uint16_t id, const std::function<void(const ChunkSpan&)>& visit);
+
     bool Read3DS();
+    void ReadMaterials(const ChunkSpan& editor);
     void ReadObjects(const ChunkSpan& editor);
+    void ForEachObject(const ChunkSpan& editor, const std::function<void(const ChunkSpan&)>& visit);
     void ReadMaterial(const ChunkSpan& chunk);
     void ReadMap(const ChunkSpan& chunk, TextureMap& map);
     bool ReadReflectionMap(TextureMap& map);
     ColorRGB ReadColor(const ChunkSpan& chunk);
     float ReadPercentage(const ChunkSpan& chunk);
     void ReadMesh(const ChunkSpan& chunk);
-    void ReadVertexList(Mesh& mesh);
-    void ReadTexCoords(Mesh& mesh);
+    uint32_t CountThatFits(const ChunkSpan& chunk, uint32_t count, uint32_t elementBytes) const;
+    void ReadVertexList(const ChunkSpan& chunk, Mesh& mesh);
+    void ReadTexCoords(const ChunkSpan& chunk, Mesh& mesh);
     void ReadLocalAxes(Mesh& mesh);
     void ReadFaceList(const ChunkSpan& chunk, Mesh& mesh);
     void ReadFaceMaterial(Mesh& mesh);

@@ -62,7 +62,7 @@ private:
 
 struct TextureMap {
     float strength = 0.0f;
-    char fileName[256] = {};
+    char fileName[20] = {};  // a file gives at most 19 characters; "auto" marks an automatic reflection map
     float uScale = 1.0f;
     float vScale = 1.0f;
     float uOffset = 0.0f;
