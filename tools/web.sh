@@ -45,6 +45,12 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm "$out/"
 # The script names its files relative to the show folder, all inside data/.
-(cd "$show" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
-  --preload "data@/data" --js-output="$out/show.js" >/dev/null)
+log=$(mktemp)
+if ! (cd "$show" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
+  --preload "data@/data" --js-output="$out/show.js" >/dev/null 2>"$log"); then
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
 echo "$out: the page for $(cd "$show" && pwd)"
