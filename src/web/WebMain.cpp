@@ -21,6 +21,7 @@ EM_JS(void, askForFullscreenOnStart, (), { Module.page.fullscreenOnStart = true;
 // clang-format on
 
 WebPlayer player;
+bool playing = false;
 
 // A whole number of milliseconds, as the page's time parameter gives it.
 bool readMilliseconds(const std::string& text, uint32_t& ms)
@@ -39,6 +40,7 @@ void playFrame()
     if (player.playFrame())
         return;
     emscripten_cancel_main_loop();
+    playing = false;
     setPageState("ended");
 }
 
@@ -47,6 +49,9 @@ void playFrame()
 // Called by the page when the viewer starts the show, or plays it again.
 extern "C" EMSCRIPTEN_KEEPALIVE void vornStart()
 {
+    if (playing)
+        return;
+    playing = true;
     player.start();
     setPageState("playing");
     emscripten_set_main_loop(playFrame, 0, 0);

@@ -130,9 +130,11 @@ struct TestShow {
     std::vector<int> times;
 };
 
+// From the back: the ground, a band blended by alpha, a turned rectangle
+// added, an opaque one (its alpha has no effect without blending) and a
+// ring-blurred glow, each larger than the one above it.
 const char* const kBlendModes = R"(Header
   title = "Blend modes"
-  tracks = 1
 End
 Resources
   ground = image (data/pattern.png -repeat)
@@ -141,32 +143,32 @@ Resources
 End
 Objects
   back = layer ground
-  plain = layer soft
-  alpha = layer soft
-  add = layer soft
+  band = layer soft
+  added = layer soft
+  opaque = layer soft
   blur = layer glow
 End
 Script
-  #0.0 enable (0 back plain alpha add blur)
+  #0.0 enable (back band added opaque blur)
   #0.0 back.offset.x = 0.25
+  #0.0 back.offset.y = 0 to 1 in @2
   #0.0 back.brightness = 0.7
-  #0.0 plain.zoom = 45
-  #0.0 plain.rotate = 20
-  #0.0 plain.alpha = 0.5
-  #0.0 alpha.blending = 1
-  #0.0 alpha.zoom = 60
-  #0.0 alpha.zoom.y = -10
-  #0.0 alpha.alpha = 0.6
-  #0.0 alpha.g = 0.5
-  #0.0 add.blending = 2
-  #0.0 add.zoom = 30
-  #0.0 add.rotate = -35
-  #0.0 add.b = 0.3
+  #0.0 band.blending = 1
+  #0.0 band.zoom = 95
+  #0.0 band.zoom.y = -40
+  #0.0 band.alpha = 0.6
+  #0.0 band.g = 0.5
+  #0.0 added.blending = 2
+  #0.0 added.zoom = 60
+  #0.0 added.rotate = 30 to -30 in @2
+  #0.0 added.b = 0.3
+  #0.0 opaque.zoom = 25
+  #0.0 opaque.rotate = -15
+  #0.0 opaque.alpha = 0.5
   #0.0 blur.blending = 2
   #0.0 blur.effect = 2
   #0.0 blur.effect.amount = 0 to 40 in @2
-  #0.0 blur.zoom = 25
-  #0.0 back.offset.y = 0 to 1 in @2
+  #0.0 blur.zoom = 12
 End
 )";
 

@@ -185,6 +185,12 @@ describe('playing', () => {
       assert.equal(await waitForState(page, ['ended'], 30000), 'ended');
       assert.equal(await page.evaluate(() => window.playedMedia[0].paused), true, 'the music stops with the show');
       assert.equal(await page.evaluate(() => document.getElementById('start').textContent), 'Play again');
+      await page.click('#start');
+      assert.equal(await waitForState(page, ['playing']), 'playing');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const again = await page.evaluate(() => ({ at: window.playedMedia.at(-1).currentTime, paused: window.playedMedia.at(-1).paused }));
+      assert.equal(again.paused, false);
+      assert.ok(again.at >= startSeconds && again.at < startSeconds + 1.5, `played again from ${again.at} s`);
       assert.deepEqual(problems, []);
       await page.close();
     });
