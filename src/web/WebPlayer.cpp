@@ -14,7 +14,7 @@ bool WebPlayer::load()
         report(std::string("Unable to init SDL: ") + SDL_GetError());
         return false;
     }
-    musicLoaded = music.load(engine.musicFile());
+    music.load(engine.musicFile());
     video = engine.getVideoSettings();
     if (!openCanvas())
         return false;
@@ -44,16 +44,13 @@ bool WebPlayer::wantsFullscreen()
     return engine.getVideoSettings().fullscreen;
 }
 
-// A show without music plays silent without a word: the page has no use for
-// the line the windowed player prints when it has no music to start.
 void WebPlayer::start()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
     engine.startClock();
-    if (musicLoaded)
-        music.play(engine.startOffset());
+    music.play(engine.startOffset());
 }
 
 bool WebPlayer::playFrame()

@@ -32,5 +32,4 @@ private:
     Engine engine;
     MusicPlayer music;
     VideoSettings video;
-    bool musicLoaded = false;
 };

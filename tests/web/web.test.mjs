@@ -123,13 +123,18 @@ test("a broken script shows the player's own diagnostics on the page", async () 
   assert.ok(process.env.DISPLAY, 'the player needs an X display (run under xvfb-run)');
   const show = work.writeShow('broken', {
     'script.txt': [
-      'Header', '  title = "Broken <b>show</b>"', 'End', 'Resources', 'End',
+      'Header', '  title = "Broken <b>show</b>"', '  music = data/missing.ogg', 'End',
+      'Resources', '  gone = image data/missing.png', '  text = image data/script.txt', 'End',
       'Objects', '  logo = layer nope', 'End',
       'Script', '  #0.0 enable logo', '  #0.0 ghost.alpha = 1', 'End', '',
     ].join('\n'),
   });
+  // The music, two pictures and a layer are reported and skipped; the
+  // script then stops at an undeclared object.
   const expected = desktopDiagnostics(show);
-  assert.match(expected, /Undeclared object: ghost\n.*script\.txt\(11\)/s);
+  assert.equal(expected.split('\n').length, 8, expected);
+  assert.match(expected, /^Unable to load music: .*\nUnable to load an image: .*data\/missing\.png\n/);
+  assert.match(expected, /Undeclared object: ghost\n.*script\.txt\(14\): Script error\n {3}#0\.0 ghost\.alpha = 1\n$/);
   const { page, problems } = await openPage(browser, server.url(`${packPage(show, pages, 'broken')}/index.html`));
   assert.equal(await waitForState(page, ['ready', 'failed']), 'failed');
   assert.equal(await diagnosticsOf(page), expected);

@@ -2,16 +2,29 @@
 // virtual file system (with stb_image) and keeps the picture as 32-bit texels
 // in memory, red, green, blue and alpha, rows from the top; once OpenGL is in
 // use it keeps no canvas to blit from, so the rows are copied here directly.
+// Failures get SDL_image's words.
 #include "PictureFile.h"
 
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#include "SdlCompat.h"
 
 SDL_Surface* decodePicture(const std::string& file)
 {
-    return IMG_Load(file.c_str());
+    FILE* opened = std::fopen(file.c_str(), "rb");
+    if (!opened) {
+        sdlcompat::setError("Couldn't open " + file);
+        return nullptr;
+    }
+    std::fclose(opened);
+    SDL_Surface* picture = IMG_Load(file.c_str());
+    if (!picture)
+        sdlcompat::setError("Unsupported image format");
+    return picture;
 }
 
 SDL_Surface* enlargeUpsideDown(SDL_Surface* picture, int textureWidth, int textureHeight)
