@@ -6,6 +6,18 @@
 #include "app/GlSetup.h"
 #include "base/Diagnostics.h"
 
+namespace {
+
+// The show takes no input: the page handles its keys and clicks itself.
+void dropEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+}
+
+}  // namespace
+
 bool WebPlayer::load()
 {
     if (!engine.loadHeader())
@@ -46,18 +58,14 @@ bool WebPlayer::wantsFullscreen()
 
 void WebPlayer::start()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
+    dropEvents();
     engine.startClock();
     music.play(engine.startOffset());
 }
 
 bool WebPlayer::playFrame()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
+    dropEvents();
     engine.updateFrame(video);
     if (!engine.isFinished())
         return true;

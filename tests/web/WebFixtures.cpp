@@ -93,36 +93,6 @@ Chunk sphereMesh(float radius, int rings, int segments, const std::string& mater
     return Chunk(0x4100).child(VertexList(points)).child(TexCoordList(coords)).child(faceList);
 }
 
-// A cube with one smoothing group per side, so that each side is flat.
-Chunk cubeMesh(float half, const std::string& material)
-{
-    std::vector<std::vector<float>> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
-    const uint16_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<FixtureFace> faces;
-    std::vector<uint32_t> groups;
-    for (int s = 0; s < 6; ++s) {
-        faces.push_back({sides[s][0], sides[s][1], sides[s][2]});
-        faces.push_back({sides[s][0], sides[s][2], sides[s][3]});
-        groups.insert(groups.end(), 2, 1u << s);
-    }
-    Chunk faceList = FaceList(faces);
-    faceList.child(SmoothingList(groups));
-    if (!material.empty())
-        faceList.child(FaceMaterial(material, static_cast<uint16_t>(faces.size())));
-    return Chunk(0x4100).child(VertexList(corners)).child(faceList);
-}
-
-Chunk materialChunk(const std::string& name, const std::string& map)
-{
-    Chunk material(0xAFFF);
-    material.child(MaterialNameChunk(name));
-    if (!map.empty())
-        material.child(Chunk(0xA200).child(Chunk(0xA300).text(map)));
-    return material;
-}
-
 // One test show: its script and the times its picture is compared at.
 struct TestShow {
     const char* name;
@@ -305,11 +275,11 @@ bool writeTestShows(const std::string& root)
         bool written = testimages::writePng(data + "/pattern.png", patternPicture(128, 128, false)) &&
                        testimages::writePng(data + "/soft.png", patternPicture(96, 80, true)) &&
                        testimages::writePng(data + "/glow.png", glowPicture(64)) &&
-                       write(data + "/box.3ds", SceneFile({NamedObjectChunk("box", cubeMesh(1.0f, ""))})) &&
+                       write(data + "/box.3ds", SceneFile({NamedObjectChunk("box", FlatSidedCube(0.0f, 1.0f))})) &&
                        write(data + "/ball.3ds",
-                             SceneFile({materialChunk("chrome", "pattern.png"), materialChunk("tiles", "pattern.png"),
+                             SceneFile({MaterialWithMap("chrome", "pattern.png"), MaterialWithMap("tiles", "pattern.png"),
                                         NamedObjectChunk("ball", sphereMesh(1.0f, 16, 24, "chrome")),
-                                        NamedObjectChunk("box", cubeMesh(0.5f, "tiles"))}));
+                                        NamedObjectChunk("box", FlatSidedCube(0.0f, 0.5f, "tiles"))}));
         if (!written)
             return false;
         table += std::string("  {\"name\": \"") + show.name + "\", \"times\": [";
