@@ -9,29 +9,34 @@
 # The compiled player is kept in build-emcc/ and rebuilt only when its
 # sources change; packing another show takes a second.
 set -eu
-cd "$(dirname "$0")/.."
+sources=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ "${1:-}" = "--serve" ]; then
   port=${2:-8000}
-  if [ ! -f build-web/index.html ]; then
+  if [ ! -f "$sources/build-web/index.html" ]; then
     echo "build-web/ holds no page: run sh tools/web.sh first" >&2
     exit 1
   fi
   echo "Serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$sources/build-web"
 fi
 
-out=build-web
+# Folders given on the command line are taken from where the script was called.
+out=$sources/build-web
 if [ "${1:-}" = "--out" ]; then
   out=${2:?"--out needs a folder"}
   shift 2
 fi
-show=${1:-.}
+show=${1:-$sources}
 if [ ! -f "$show/data/script.txt" ]; then
   echo "$show is not a show folder (it holds no data/script.txt)" >&2
   exit 1
 fi
+show=$(cd "$show" && pwd)
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 
+cd "$sources"
 sh tools/install-deps.sh
 emscripten=$(em-config EMSCRIPTEN_ROOT)
 # Debian's emscripten finds Debian's JavaScript modules (acorn) here.
@@ -41,8 +46,6 @@ if [ ! -f build-emcc/build.ninja ]; then
 fi
 cmake --build build-emcc
 
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
 cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm "$out/"
 # The script names its files relative to the show folder, all inside data/.
 log=$(mktemp)
@@ -53,4 +56,4 @@ if ! (cd "$show" && python3 "$emscripten/tools/file_packager.py" "$out/show.data
   exit 1
 fi
 rm -f "$log"
-echo "$out: the page for $(cd "$show" && pwd)"
+echo "$out: the page for $show"
