@@ -2,6 +2,8 @@
 # Builds the player and runs the whole test suite.
 #   sh tools/test.sh            the suite
 #   sh tools/test.sh sanitize   the suite again, built with ASan and UBSan
+#   sh tools/test.sh web        the web page (tools/web.sh) in headless Chromium,
+#                               against the desktop player, then its frame rate
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -9,6 +11,10 @@ sh tools/install-deps.sh
 mode="${1:-plain}"
 case "$mode" in
   plain)
+    dir=build
+    options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON"
+    ;;
+  web)
     dir=build
     options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON"
     ;;
@@ -20,13 +26,24 @@ case "$mode" in
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;
   *)
-    echo "usage: sh tools/test.sh [sanitize]" >&2
+    echo "usage: sh tools/test.sh [sanitize|web]" >&2
     exit 2
     ;;
 esac
 
 # shellcheck disable=SC2086
 cmake -S . -B "$dir" -G Ninja $options
+if [ "$mode" = web ]; then
+  cmake --build "$dir" --target vorn vorn-web-fixtures
+  sh tools/web.sh
+  npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+  VORN_SOURCE_DIR=$(pwd)
+  VORN_BUILD_DIR=$(pwd)/$dir
+  export VORN_SOURCE_DIR VORN_BUILD_DIR
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" node --test tests/web/web.test.mjs
+  node tests/web/bench.mjs
+  exit 0
+fi
 cmake --build "$dir"
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir "$dir" --output-on-failure --timeout 300

@@ -36,6 +36,23 @@ int SDLCALL close(SDL_RWops* context)
     return closed;
 }
 
+// Copies picture into enlarged with its rows in reverse order. Alpha and
+// colour key are copied, not applied.
+void copyUpsideDown(SDL_Surface* picture, SDL_Surface* enlarged)
+{
+    const Uint32 alphaFlags = picture->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
+    const Uint8 surfaceAlpha = picture->format->alpha;
+    if (alphaFlags & SDL_SRCALPHA)
+        SDL_SetAlpha(picture, 0, 0);
+    for (int row = 0; row < picture->h; ++row) {
+        SDL_Rect from = {0, static_cast<Sint16>(row), static_cast<Uint16>(picture->w), 1};
+        SDL_Rect to = {0, static_cast<Sint16>(picture->h - 1 - row), static_cast<Uint16>(picture->w), 1};
+        SDL_UpperBlit(picture, &from, enlarged, &to);
+    }
+    if (alphaFlags & SDL_SRCALPHA)
+        SDL_SetAlpha(picture, alphaFlags, surfaceAlpha);
+}
+
 }  // namespace
 
 SDL_Surface* decodePicture(const std::string& file)
@@ -56,4 +73,13 @@ SDL_Surface* decodePicture(const std::string& file)
     const size_t dot = file.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);
     return IMG_LoadTyped_RW(padded, 1, const_cast<char*>(extension.empty() ? nullptr : extension.c_str()));
+}
+
+SDL_Surface* enlargeUpsideDown(SDL_Surface* picture, int textureWidth, int textureHeight)
+{
+    SDL_Surface* enlarged = SDL_CreateRGBSurface(SDL_SWSURFACE, textureWidth, textureHeight, 32, 0x000000FF,
+                                                 0x0000FF00, 0x00FF0000, 0xFF000000);
+    if (enlarged)
+        copyUpsideDown(picture, enlarged);
+    return enlarged;
 }

@@ -63,34 +63,14 @@ TextureRecord describeArea(int width, int height)
     return record;
 }
 
-// Copies picture into enlarged with its rows in reverse order, so that row 0
-// of enlarged holds the picture's bottom row. Alpha and colour key are copied,
-// not applied.
-void copyUpsideDown(SDL_Surface* picture, SDL_Surface* enlarged)
-{
-    const Uint32 alphaFlags = picture->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
-    const Uint8 surfaceAlpha = picture->format->alpha;
-    if (alphaFlags & SDL_SRCALPHA)
-        SDL_SetAlpha(picture, 0, 0);
-    for (int row = 0; row < picture->h; ++row) {
-        SDL_Rect from = {0, static_cast<Sint16>(row), static_cast<Uint16>(picture->w), 1};
-        SDL_Rect to = {0, static_cast<Sint16>(picture->h - 1 - row), static_cast<Uint16>(picture->w), 1};
-        SDL_UpperBlit(picture, &from, enlarged, &to);
-    }
-    if (alphaFlags & SDL_SRCALPHA)
-        SDL_SetAlpha(picture, alphaFlags, surfaceAlpha);
-}
-
 // The picture upright in the lower-left corner of a new texture of the
 // record's texture size, transparent black around it; 0 when the enlarged
 // picture cannot be made.
 GLuint uploadPicture(SDL_Surface* picture, const TextureRecord& record, int filter, int wrap)
 {
-    const Surface enlarged(SDL_CreateRGBSurface(SDL_SWSURFACE, record.textureWidth, record.textureHeight, 32,
-                                                0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000));
+    const Surface enlarged(enlargeUpsideDown(picture, record.textureWidth, record.textureHeight));
     if (!enlarged)
         return 0;
-    copyUpsideDown(picture, enlarged.get());
     glEnable(GL_TEXTURE_2D);
     const GLuint texture = bindNewTexture(filter, wrap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.textureWidth, record.textureHeight, 0, GL_RGBA,

@@ -123,6 +123,39 @@ inline Chunk MaterialNameChunk(const std::string& name)
     return Chunk(0xA000).text(name);
 }
 
+// A material with its name and, when given, the file name of its first texture map.
+inline Chunk MaterialWithMap(const std::string& name, const std::string& map = "")
+{
+    Chunk material(0xAFFF);
+    material.child(MaterialNameChunk(name));
+    if (!map.empty())
+        material.child(Chunk(0xA200).child(Chunk(0xA300).text(map)));
+    return material;
+}
+
+// A cube with flat sides (one smoothing group each), all of the material
+// when one is named.
+inline Chunk FlatSidedCube(float centreX, float half, const std::string& material = "")
+{
+    std::vector<std::vector<float>> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({centreX + (i & 1 ? half : -half), i & 2 ? half : -half, i & 4 ? half : -half});
+    // Counter-clockwise seen from outside: -z, +z, -y, +y, -x, +x.
+    const uint16_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<FixtureFace> faces;
+    std::vector<uint32_t> groups;
+    for (int s = 0; s < 6; ++s) {
+        faces.push_back({sides[s][0], sides[s][1], sides[s][2]});
+        faces.push_back({sides[s][0], sides[s][2], sides[s][3]});
+        groups.insert(groups.end(), 2, 1u << s);
+    }
+    Chunk faceList = FaceList(faces);
+    faceList.child(SmoothingList(groups));
+    if (!material.empty())
+        faceList.child(FaceMaterial(material, static_cast<uint16_t>(faces.size())));
+    return Chunk(0x4100).child(VertexList(corners)).child(faceList);
+}
+
 // A whole file: the main chunk holding one editor chunk with the given children.
 inline std::string SceneFile(const std::vector<Chunk>& editorChildren)
 {

@@ -32,33 +32,6 @@ Chunk quadMesh(float x0, float y0, float x1, float y1, float z, const std::strin
         .child(faces);
 }
 
-// A cube with flat sides (one smoothing group each) and no material.
-Chunk cubeMesh(float centreX, float half)
-{
-    std::vector<std::vector<float>> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back({centreX + (i & 1 ? half : -half), i & 2 ? half : -half, i & 4 ? half : -half});
-    // Counter-clockwise seen from outside: -z, +z, -y, +y, -x, +x.
-    const uint16_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<FixtureFace> faces;
-    std::vector<uint32_t> groups;
-    for (int s = 0; s < 6; ++s) {
-        faces.push_back({sides[s][0], sides[s][1], sides[s][2]});
-        faces.push_back({sides[s][0], sides[s][2], sides[s][3]});
-        groups.insert(groups.end(), 2, 1u << s);
-    }
-    return Chunk(0x4100).child(VertexList(corners)).child(FaceList(faces).child(SmoothingList(groups)));
-}
-
-Chunk materialChunk(const std::string& name, const std::string& map = "")
-{
-    Chunk material(0xAFFF);
-    material.child(MaterialNameChunk(name));
-    if (!map.empty())
-        material.child(Chunk(0xA200).child(Chunk(0xA300).text(map)));
-    return material;
-}
-
 std::string writeModel(const TempDir& dir, const std::vector<Chunk>& chunks)
 {
     dir.write("model.3ds", SceneFile(chunks));
@@ -162,8 +135,8 @@ TEST(ModelObject, ParameterTableFollowsTheLoadedModel)
 {
     TempDir dir;
     const std::string file =
-        writeModel(dir, {materialChunk("a"), materialChunk("b"), materialChunk("c"),
-                         NamedObjectChunk("one", quadMesh(0, 0, 1, 1, 0, "b")), NamedObjectChunk("two", cubeMesh(0, 1))});
+        writeModel(dir, {MaterialWithMap("a"), MaterialWithMap("b"), MaterialWithMap("c"),
+                         NamedObjectChunk("one", quadMesh(0, 0, 1, 1, 0, "b")), NamedObjectChunk("two", FlatSidedCube(0, 1))});
     StoreHost host;
     const std::unique_ptr<SceneObject> model = makeObject("3ds");
     const char* argv[] = {file.c_str()};
@@ -211,7 +184,7 @@ TEST(ModelObject, TableGrowsPastFiveHundredParameters)
 {
     // 60 meshes and 2 materials: 10 + 600 + 6 = 616 parameters.
     TempDir dir;
-    std::vector<Chunk> chunks = {materialChunk("a", "A.PNG"), materialChunk("b", "B.PNG")};
+    std::vector<Chunk> chunks = {MaterialWithMap("a", "A.PNG"), MaterialWithMap("b", "B.PNG")};
     for (int i = 0; i < 60; ++i)
         chunks.push_back(NamedObjectChunk("o" + std::to_string(i), quadMesh(0, 0, 1, 1, 0, "a")));
     const std::string file = writeModel(dir, chunks);
@@ -307,7 +280,7 @@ TEST(ModelObject, LoaderRefusalIsNamedBeforeTheUsualLine)
 TEST_F(ModelRenderTest, LitCubeShowsALitCentreAndBlackCorners)
 {
     // The cube has no material: it is drawn lit and untextured.
-    ModelShow show(writeModel(dir, {NamedObjectChunk("cube", cubeMesh(0, 0.2f))}));
+    ModelShow show(writeModel(dir, {NamedObjectChunk("cube", FlatSidedCube(0, 0.2f))}));
     show.draw({});
     EXPECT_TRUE(isColour(readPixel(400, 300), kLit, kLit, kLit));
     EXPECT_TRUE(isColour(readPixel(5, 5), 0, 0, 0));
@@ -328,7 +301,7 @@ TEST_F(ModelRenderTest, LitCubeShowsALitCentreAndBlackCorners)
 TEST_F(ModelRenderTest, LightShinesAlongTheZAxisOfTheCameraBeforeIt)
 {
     // Seen from +x, the scene's +z axis points to the eye's left.
-    ModelShow show(writeModel(dir, {NamedObjectChunk("cube", cubeMesh(0, 0.2f))}));
+    ModelShow show(writeModel(dir, {NamedObjectChunk("cube", FlatSidedCube(0, 0.2f))}));
     show.draw({{"cam", "pos.x", 1}, {"cam", "pos.z", 0}});
     GLfloat position[4];
     glGetLightfv(GL_LIGHT0, GL_POSITION, position);
@@ -341,7 +314,7 @@ TEST_F(ModelRenderTest, LightShinesAlongTheZAxisOfTheCameraBeforeIt)
 TEST_F(ModelRenderTest, TexturedFlagSwitchesTheTextureOff)
 {
     const std::string red = picture("RED.PNG", testimages::solidPicture(8, 8, Pixel{255, 0, 0, 255}));
-    ModelShow show(writeModel(dir, {materialChunk("paint", "RED.PNG"),
+    ModelShow show(writeModel(dir, {MaterialWithMap("paint", "RED.PNG"),
                                     NamedObjectChunk("quad", quadMesh(-0.4f, -0.3f, 0.4f, 0.3f, 0, "paint"))}),
                    {red});
     show.draw({});
@@ -362,7 +335,7 @@ TEST_F(ModelRenderTest, SphereMappingReplacesTheMeshTextureCoordinates)
         for (int x = 4; x < 12; ++x)
             target.at(x, y) = Pixel{0, 255, 0, 255};
     const std::string file = picture("TARGET.PNG", target);
-    ModelShow show(writeModel(dir, {materialChunk("shiny", "TARGET.PNG"),
+    ModelShow show(writeModel(dir, {MaterialWithMap("shiny", "TARGET.PNG"),
                                     NamedObjectChunk("quad", quadMesh(-0.4f, -0.3f, 0.4f, 0.3f, 0, "shiny"))}),
                    {file});
     show.draw({});
@@ -379,7 +352,7 @@ TEST_F(ModelRenderTest, TranslucentMaterialAddsLightAndDropsTheDepthTestForLater
     // Mesh 0 is a red textured quad; mesh 1, without material, lies behind
     // its right half.
     const std::string red = picture("RED.PNG", testimages::solidPicture(8, 8, Pixel{255, 0, 0, 255}));
-    ModelShow show(writeModel(dir, {materialChunk("glow", "RED.PNG"),
+    ModelShow show(writeModel(dir, {MaterialWithMap("glow", "RED.PNG"),
                                     NamedObjectChunk("front", quadMesh(-0.4f, -0.3f, 0.4f, 0.3f, 0, "glow")),
                                     NamedObjectChunk("back", quadMesh(0, -0.1f, 0.3f, 0.1f, -0.2f))}),
                    {red});
@@ -431,7 +404,7 @@ TEST_F(ModelRenderTest, ModelAndMeshTransformsCombine)
          {{10, 0, 0}}},
     };
     for (const auto& c : cases) {
-        ModelShow show(writeModel(dir, {NamedObjectChunk("cube", cubeMesh(c.cubeCentreX, 1))}));
+        ModelShow show(writeModel(dir, {NamedObjectChunk("cube", FlatSidedCube(c.cubeCentreX, 1))}));
         std::vector<Setting> settings = {{"cam", "pos.z", 60}};
         settings.insert(settings.end(), c.settings.begin(), c.settings.end());
         show.draw(settings);

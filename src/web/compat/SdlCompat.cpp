@@ -1,0 +1,73 @@
+#define SDLCOMPAT_IMPLEMENTATION
+#include "SdlCompat.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+namespace {
+
+// clang-format off
+EM_JS(void, setSdlErrorMessage, (const char* text), {
+    if (SDL.errorMessage) _free(SDL.errorMessage);
+    SDL.errorMessage = allocateUTF8(UTF8ToString(text));
+});
+
+EM_JS(int, seekMusicElement, (double seconds), {
+    var audio = SDL.music.audio;
+    if (!audio || !(audio instanceof HTMLMediaElement)) return -1;
+    audio.currentTime = seconds;
+    return 0;
+});
+// clang-format on
+
+bool canOpen(const char* file)
+{
+    FILE* opened = std::fopen(file, "rb");
+    if (!opened)
+        return false;
+    std::fclose(opened);
+    return true;
+}
+
+}  // namespace
+
+namespace sdlcompat {
+
+void setError(const std::string& text)
+{
+    setSdlErrorMessage(text.c_str());
+}
+
+Mix_Music* loadMusic(const char* file)
+{
+    if (!canOpen(file)) {
+        setError(std::string("Couldn't open '") + file + "'");
+        return nullptr;
+    }
+    return ::Mix_LoadMUS(file);
+}
+
+int playMusic(Mix_Music* music, int loops)
+{
+    if (!music) {
+        setError("music parameter was NULL");
+        return -1;
+    }
+    return ::Mix_PlayMusic(music, loops);
+}
+
+void rewindMusic()
+{
+    seekMusicElement(0.0);
+}
+
+int setMusicPosition(double seconds)
+{
+    if (seekMusicElement(seconds) == 0)
+        return 0;
+    setError("Position not implemented for music type");
+    return -1;
+}
+
+}  // namespace sdlcompat

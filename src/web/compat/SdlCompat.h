@@ -1,0 +1,32 @@
+#pragma once
+// Included ahead of every source of the music player in the web build, and
+// used by the picture files of the resource store. Emscripten's SDL_mixer
+// plays music through an audio element (the page turns its Web Audio path
+// off) but cannot move it, fails on a null music, and its SDL keeps no error
+// texts: these calls are routed through sdlcompat, which gives the player
+// the behaviour and the words of the desktop's SDL.
+#include <SDL_mixer.h>
+
+#include <string>
+
+namespace sdlcompat {
+
+// What SDL_GetError gives from now on.
+void setError(const std::string& text);
+
+// SDL_mixer's words for a file that cannot be opened.
+Mix_Music* loadMusic(const char* file);
+// Refuses a null music as SDL_mixer does, with its words.
+int playMusic(Mix_Music* music, int loops);
+// Move the audio element.
+void rewindMusic();
+int setMusicPosition(double seconds);
+
+}  // namespace sdlcompat
+
+#ifndef SDLCOMPAT_IMPLEMENTATION
+#define Mix_LoadMUS sdlcompat::loadMusic
+#define Mix_PlayMusic sdlcompat::playMusic
+#define Mix_RewindMusic sdlcompat::rewindMusic
+#define Mix_SetMusicPosition sdlcompat::setMusicPosition
+#endif

@@ -1,0 +1,59 @@
+#!/bin/sh
+# The player as a web page, built with Debian's emscripten.
+#   sh tools/web.sh [--out DIR] [SHOW]   builds the page into DIR (default
+#       build-web/) with the show folder SHOW (default: this repository's
+#       bundled show): index.html, page.js, page.css, vorn.js, vorn.wasm, and
+#       the show's data/ folder packed into show.data with its loader show.js.
+#       Any static file server can publish DIR as it is.
+#   sh tools/web.sh --serve [PORT]       serves build-web/ on 127.0.0.1 (default port 8000)
+# The compiled player is kept in build-emcc/ and rebuilt only when its
+# sources change; packing another show takes a second.
+set -eu
+sources=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" = "--serve" ]; then
+  port=${2:-8000}
+  if [ ! -f "$sources/build-web/index.html" ]; then
+    echo "build-web/ holds no page: run sh tools/web.sh first" >&2
+    exit 1
+  fi
+  echo "Serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$sources/build-web"
+fi
+
+# Folders given on the command line are taken from where the script was called.
+out=$sources/build-web
+if [ "${1:-}" = "--out" ]; then
+  out=${2:?"--out needs a folder"}
+  shift 2
+fi
+show=${1:-$sources}
+if [ ! -f "$show/data/script.txt" ]; then
+  echo "$show is not a show folder (it holds no data/script.txt)" >&2
+  exit 1
+fi
+show=$(cd "$show" && pwd)
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+cd "$sources"
+sh tools/install-deps.sh
+emscripten=$(em-config EMSCRIPTEN_ROOT)
+# Debian's emscripten finds Debian's JavaScript modules (acorn) here.
+export NODE_PATH=/usr/share/nodejs
+if [ ! -f build-emcc/build.ninja ]; then
+  emcmake cmake -S src/web -B build-emcc -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVORN_WERROR=ON >/dev/null
+fi
+cmake --build build-emcc
+
+cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm "$out/"
+# The script names its files relative to the show folder, all inside data/.
+log=$(mktemp)
+if ! (cd "$show" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
+  --preload "data@/data" --js-output="$out/show.js" >/dev/null 2>"$log"); then
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
+echo "$out: the page for $show"
