@@ -1,23 +1,20 @@
 #!/bin/sh
 # Builds the player and runs the whole test suite.
-#   sh tools/test.sh            the suite
+#   sh tools/test.sh            the suite, then the web page
+#   sh tools/test.sh native     the suite alone (ctest under a virtual X server)
+#   sh tools/test.sh web        the web page alone (tools/web.sh) in headless
+#                               Chromium against the desktop player, then its
+#                               frame rate
 #   sh tools/test.sh sanitize   the suite again, built with ASan and UBSan
-#   sh tools/test.sh web        the web page (tools/web.sh) in headless Chromium,
-#                               against the desktop player, then its frame rate
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 
-mode="${1:-plain}"
+mode="${1:-all}"
+dir=build
+options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON"
 case "$mode" in
-  plain)
-    dir=build
-    options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON"
-    ;;
-  web)
-    dir=build
-    options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON"
-    ;;
+  all | native | web) ;;
   sanitize)
     dir=build-asan
     options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON"
@@ -26,14 +23,21 @@ case "$mode" in
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;
   *)
-    echo "usage: sh tools/test.sh [sanitize|web]" >&2
+    echo "usage: sh tools/test.sh [native|web|sanitize]" >&2
     exit 2
     ;;
 esac
 
 # shellcheck disable=SC2086
 cmake -S . -B "$dir" -G Ninja $options
-if [ "$mode" = web ]; then
+
+if [ "$mode" != web ]; then
+  cmake --build "$dir"
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    ctest --test-dir "$dir" --output-on-failure --timeout 300
+fi
+
+if [ "$mode" = all ] || [ "$mode" = web ]; then
   cmake --build "$dir" --target vorn vorn-web-fixtures
   sh tools/web.sh
   npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
@@ -42,8 +46,4 @@ if [ "$mode" = web ]; then
   export VORN_SOURCE_DIR VORN_BUILD_DIR
   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" node --test tests/web/web.test.mjs
   node tests/web/bench.mjs
-  exit 0
 fi
-cmake --build "$dir"
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-  ctest --test-dir "$dir" --output-on-failure --timeout 300
