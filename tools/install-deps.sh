@@ -10,6 +10,11 @@ packages="build-essential cmake ninja-build pkg-config libpng-dev ffmpeg bsdutil
   xvfb xauth x11-apps sox libsox-fmt-all imagemagick gl-117-data
   emscripten chromium
   $*"
+# The web page's test driver comes from the npm registry; a Node.js that
+# brings its own npm needs no Debian npm.
+if ! command -v npm >/dev/null 2>&1; then
+  packages="$packages nodejs npm"
+fi
 
 missing=""
 for package in $packages; do
