@@ -4,8 +4,8 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "app/Interrupts.h"
-#include "app/Rehearsal.h"
 #include "app/ModelInspection.h"
+#include "app/Rehearsal.h"
 #include "app/ShowCheck.h"
 #include "app/ShowDirectory.h"
 
