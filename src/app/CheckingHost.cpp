@@ -232,6 +232,10 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
     }
     facts.problem = report.endGroup(notes);
     facts.place = at("");
+    if (!facts.damage.empty())
+        report.add(Severity::Warning, at(facts.modelFile + " is damaged: " + facts.damage +
+                                         "; only what was read before is drawn (vorn --inspect " + facts.modelFile +
+                                         " shows it)"));
     const auto first = objects.find(name);
     if (first == objects.end()) {
         objects.emplace(name, facts);
@@ -257,6 +261,7 @@ std::vector<CheckingHost::ModelTexture> CheckingHost::modelTextures(const std::s
     if (!model.LoadFile(file.c_str())) return {};
     facts.meshes = model.MeshCount();
     facts.materials = model.MaterialCount();
+    if (model.EarlyStop().early) facts.damage = earlyStopText(model.EarlyStop());
     std::vector<ModelTexture> textures;
     for (uint32_t n = 0; n < model.MaterialCount(); ++n) {
         const Material& material = model.MaterialAt(n);

@@ -71,6 +71,7 @@ private:
         std::string modelFile;  // a 3ds object's
         uint32_t meshes = 0;
         uint32_t materials = 0;
+        std::string damage;  // where reading a damaged model stopped; empty for a whole one
         bool enabled = false;
     };
     // A texture a 3ds model looks up when it is made.

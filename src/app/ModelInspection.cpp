@@ -61,19 +61,6 @@ std::string colour(const ColorRGB& c)
     return number(c.r) + " " + number(c.g) + " " + number(c.b);
 }
 
-std::string hex(uint32_t value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
-std::string chunkText(uint16_t id)
-{
-    const std::string name = Loader3ds::ChunkName(id);
-    return "chunk " + hex(id, 4) + (name.empty() ? "" : " (" + name + ")");
-}
-
 std::string quoted(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -111,20 +98,6 @@ std::string whyNotLoaded(const InspectingLoader& loader)
     if (message == "Loader3ds::LoadFile - cannot open file") return "it cannot be opened";
     if (message == "Loader3ds::LoadFile - error reading from file") return "it cannot be read, or it is empty";
     return message;
-}
-
-std::string earlyStopText(const Loader3ds::ReadStop& stop)
-{
-    if (stop.fileEnds)
-        return "the file ends at byte " + std::to_string(stop.limit) + " inside " + chunkText(stop.chunkId) +
-               ", which claims to end at byte " + std::to_string(stop.chunkEnd) + "; what lies beyond reads as 0";
-    if (stop.chunkEnd < uint64_t{stop.offset} + 6)
-        return "at byte " + std::to_string(stop.offset) + ", " + chunkText(stop.chunkId) + " gives a length of " +
-               std::to_string(stop.chunkEnd - stop.offset) + " bytes, less than its header; the rest of its parent, " +
-               "up to byte " + std::to_string(stop.limit) + ", is not read";
-    return "at byte " + std::to_string(stop.offset) + ", " + chunkText(stop.chunkId) + " claims to end at byte " +
-           std::to_string(stop.chunkEnd) + ", beyond its parent, which ends at byte " + std::to_string(stop.limit) +
-           "; the rest of the parent is not read";
 }
 
 void printMeshes(std::ostream& out, const Loader3ds& model)

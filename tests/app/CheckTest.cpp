@@ -27,7 +27,10 @@ struct CheckCase {
 std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.name; }
 
 // The show folder of a case: the files of the guide's small show, music
-// of 0.2 s and a WAV test tone, and the case's script, if it has one.
+// of 0.2 s, a WAV test tone, the ship model without its last 20 bytes, and
+// the case's script, if it has one.
+std::string cutShort(const std::string& bytes, size_t cut) { return bytes.substr(0, bytes.size() - cut); }
+
 void writeShow(const TempDir& dir, const std::string& script)
 {
     static const std::map<std::string, std::string> music = [] {
@@ -42,6 +45,7 @@ void writeShow(const TempDir& dir, const std::string& script)
     }();
     for (const auto& [path, contents] : exampleShowFiles()) dir.write(path, contents);
     for (const auto& [path, contents] : music) dir.write(path, contents);
+    dir.write("data/cut.3ds", cutShort(exampleShowFiles().at("data/ship.3ds"), 20));
     if (!script.empty()) dir.write("data/script.txt", script);
 }
 
@@ -169,6 +173,15 @@ const CheckCase cases[] = {
      "data/script.txt:13: note: data/ship.3ds has 2 meshes (meshes.0 to meshes.1) and 2 materials (materials.0 to materials.1); vorn --inspect data/ship.3ds lists every parameter\n"
      "1 error, 1 warning; 2 objects, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
+    {"DamagedModel",
+     music + "Resources\n  hull.png = image data/logo.png\n  glass.png = image data/logo.png\nEnd\n"
+         "Objects\n  cam = camera ()\n  cut = 3ds data/cut.3ds\nEnd\n"
+         "Script\n  #0.0 enable (cam cut)\n  @0.3 end\nEnd\n",
+     "data/script.txt:10: warning: data/cut.3ds is damaged: the file ends at byte 361 inside chunk 0x4130 (face "
+     "material group), which claims to end at byte 371; what lies beyond reads as 0; only what was read before is "
+     "drawn (vorn --inspect data/cut.3ds shows it): cut = 3ds data/cut.3ds\n"
+     "0 errors, 1 warning; 2 objects, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     0},
     {"NeverShownAndDeclaredTwice",
      "Header\n  music = data/music.ogg\n  tracks = 3\nEnd\n"
      "Resources\n  logo = image data/logo.png\n  logo = image data/sky.png\nEnd\n"
