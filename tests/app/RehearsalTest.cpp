@@ -365,12 +365,21 @@ TEST_F(Rehearsing, TheMusicPausesAndFollowsASeek)
 
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
     ASSERT_FALSE(blocks.empty());
+    std::string heard;  // one letter a block: s(ilent), q(uiet), L(oud), o(ther)
+    for (Loudness block : blocks) heard += "sqLo"[static_cast<int>(block)];
+    SCOPED_TRACE("heard: " + heard);
     const auto firstLoud = std::find(blocks.begin(), blocks.end(), Loudness::Loud);
     ASSERT_NE(firstLoud, blocks.end()) << "the loud part was never played";
     EXPECT_EQ(std::count(firstLoud, blocks.end(), Loudness::Quiet), 0) << "quiet after the seek";
     EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), 10, 1) << "1 s of the loud part";
-    const auto lastQuiet = std::find(std::make_reverse_iterator(firstLoud), blocks.rend(), Loudness::Quiet);
-    EXPECT_GE(std::count(lastQuiet.base(), firstLoud, Loudness::Silent), 5) << "silent while paused";
+    // SDL_mixer plays out what it had decoded before a seek (a few ms), so
+    // a quiet block may stand between the pause's silence and the loud part.
+    size_t longestSilence = 0;
+    for (auto block = blocks.begin(), run = blocks.begin(); block != firstLoud; ++block) {
+        if (*block != Loudness::Silent) run = std::next(block);
+        longestSilence = std::max(longestSilence, static_cast<size_t>(std::distance(run, std::next(block))));
+    }
+    EXPECT_GE(longestSilence, 5u) << "silent while paused";
 }
 
 TEST_F(Rehearsing, MusicThatCannotSeekIsNotedOnceAndRestarts)
