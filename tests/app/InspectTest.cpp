@@ -34,6 +34,21 @@ const std::vector<int> transformDefaults = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
 const std::vector<std::string> materialNames = {"sphereMap", "translucent", "textured"};
 const std::vector<int> materialDefaults = {0, 0, 1};
 
+// Cameras and lights play no part in a show, but the inspector says where
+// they are, so that a show's camera can be placed like the model's.
+TEST(Inspect, CamerasAndLightsAreListed)
+{
+    TempDir dir;
+    const Chunk camera = Chunk(0x4700).reals({0, -5, 10, 0, 0, 0, 0, 50});
+    const Chunk lamp = Chunk(0x4600).reals({1, 2, 3}).child(Chunk(0x0010).reals({1, 0.5f, 0}));
+    dir.write("data/scene.3ds", SceneFile({NamedObjectChunk("cam", camera), NamedObjectChunk("lamp", lamp)}));
+    const PlayerRun run = inspect(dir.path(), "data/scene.3ds");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.out.find("cameras (not used by the player):\n  \"cam\": at (0, -5, 10) looking at (0, 0, 0), field of view "
+                           "48 degrees, near 10, far 10000\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("lights (not used by the player):\n  \"lamp\": at (1, 2, 3), colour 1 0.5 0\n"), std::string::npos) << run.out;
+}
+
 TEST(Inspect, ModelOfTwoMeshesAndTwoMaterials)
 {
     TempDir dir;
