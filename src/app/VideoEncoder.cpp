@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "OutputFiles.h"
+#include "app/MusicPlayer.h"
 #include "base/Diagnostics.h"
 
 extern char** environ;
@@ -119,11 +120,9 @@ bool VideoEncoder::check()
                " (Debian package ffmpeg); PNG frames need no encoder");
         return false;
     }
-    // Like the player, a show whose music cannot be read goes on silent.
-    if (!music.empty() && access(music.c_str(), R_OK) != 0) {
-        report("Unable to load music: " + music + ": " + std::strerror(errno));
+    // Like the player, a show whose music it would refuse goes on silent.
+    if (!music.empty() && !musicLoadsAsInPlayer(music))
         music.clear();
-    }
     return true;
 }
 

@@ -277,13 +277,29 @@ TEST_F(CaptureShow, AShowThatCannotBeCapturedSaysWhyAsThePlayerDoes)
     }
 }
 
-TEST_F(CaptureShow, AMissingMusicFileGivesASilentVideo)
+// The player's line for music it refuses, and a silent video.
+TEST_F(CaptureShow, MusicThePlayerRefusesGivesASilentVideo)
 {
-    writeScript("music = data/missing.ogg\n", "@0.5 end\n");
-    const PlayerRun run = capture({"--capture", "out/show.mp4", "--fps", "10"});
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err.find("Unable to load music: data/missing.ogg: No such file or directory\n"), 0u) << run.err;
-    EXPECT_EQ(probe(out() + "/show.mp4").audioSeconds, -1);
+    show.write("data/bad.ogg", "not music at all\n");
+    fs::create_directories(show.path() + "/data/folder.ogg");
+    const struct {
+        const char* music;
+        const char* line;
+    } cases[] = {
+        {"data/missing.ogg", "Unable to load music: Couldn't open 'data/missing.ogg'\n"},
+        {"data/bad.ogg", "Unable to load music: Not an Ogg Vorbis audio stream\n"},
+        {"data/folder.ogg", "Unable to load music: data/folder.ogg: not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        writeScript(std::string("music = ") + c.music + "\n", "@0.5 end\n");
+        const PlayerRun run = capture({"--capture", "out/show.mp4", "--fps", "10", "--overwrite"});
+        ASSERT_EQ(run.exitStatus, 0) << c.music << ": " << run.err;
+        EXPECT_EQ(run.err.find(c.line), 0u) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err.substr(std::string(c.line).size()), summaryLine)) << run.err;
+        const VideoStreams streams = probe(out() + "/show.mp4");
+        EXPECT_EQ(streams.frames, 5) << c.music;
+        EXPECT_EQ(streams.audioSeconds, -1) << c.music << " is heard";
+    }
 }
 
 // The start of every run of samples louder than half the loudest, after
