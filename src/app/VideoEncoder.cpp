@@ -129,7 +129,9 @@ bool VideoEncoder::check()
 std::vector<std::string> VideoEncoder::arguments(const CaptureClock& clock) const
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::vector<std::string> words = {encoderProgram, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+    // Without -xerror ffmpeg reports a file it could not finish writing (a
+    // full disk) and still ends with status 0.
+    std::vector<std::string> words = {encoderProgram, "-hide_banner", "-nostdin", "-loglevel", "error", "-xerror", "-y",
                                       "-f", "rawvideo", "-pix_fmt", "rgb0", "-s", size, "-framerate",
                                       std::to_string(clock.fps), "-i", "pipe:0"};
     if (!music.empty()) {
