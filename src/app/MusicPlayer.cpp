@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/Diagnostics.h"
@@ -89,4 +90,28 @@ void MusicPlayer::release()
     if (audioOpen)
         Mix_CloseAudio();
     audioOpen = false;
+}
+
+SilentAudio::SilentAudio()
+{
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER"))
+        formerDriver = driver;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_Init(SDL_INIT_AUDIO);
+}
+
+SilentAudio::~SilentAudio()
+{
+    SDL_Quit();
+    if (formerDriver)
+        setenv("SDL_AUDIODRIVER", formerDriver->c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
+bool musicLoadsAsInPlayer(const std::string& file)
+{
+    SilentAudio audio;
+    MusicPlayer music;  // released before the audio ends
+    return music.load(file);
 }

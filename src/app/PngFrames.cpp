@@ -41,12 +41,19 @@ void flushBytes(png_structp png)
 
 void keepQuiet(png_structp, png_const_charp) {}
 
+// An error function that returned would leave libpng to print the message
+// itself; the caller's line says what went wrong.
+[[noreturn]] void stopQuietly(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 // Writes the rows as 8-bit RGB, dropping every fourth byte. False with errno
 // set when the file could not be written.
 bool encodePng(std::FILE* file, int width, int height, const uint8_t* const* rows)
 {
     PngOutput output{file};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, keepQuiet, keepQuiet);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopQuietly, keepQuiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

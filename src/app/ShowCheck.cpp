@@ -1,10 +1,8 @@
 #include "app/ShowCheck.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 
 #include "CheckingHost.h"
@@ -107,9 +105,7 @@ int checkShow(bool strict)
     const VideoSettings window = engine.getVideoSettings();
     if (!context.open(window.width, window.height)) return 1;
     setUpGlState(window.width, window.height);
-    // The music is opened and played on SDL's silent driver.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SDL_Init(SDL_INIT_AUDIO);
+    const SilentAudio audio;
     MusicPlayer music;
     CheckingHost host(engine);
     const DiagnosticSink playerSink =
@@ -117,7 +113,6 @@ int checkShow(bool strict)
     readShow(engine, host, music);
     setDiagnosticSink(playerSink);
     music.release();
-    SDL_Quit();
 
     const CheckReport& problems = host.problems();
     problems.print(std::cout, scriptFile);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "OutputFiles.h"
+#include "app/MusicPlayer.h"
 #include "base/Diagnostics.h"
 
 extern char** environ;
@@ -119,18 +120,18 @@ bool VideoEncoder::check()
                " (Debian package ffmpeg); PNG frames need no encoder");
         return false;
     }
-    // Like the player, a show whose music cannot be read goes on silent.
-    if (!music.empty() && access(music.c_str(), R_OK) != 0) {
-        report("Unable to load music: " + music + ": " + std::strerror(errno));
+    // Like the player, a show whose music it would refuse goes on silent.
+    if (!music.empty() && !musicLoadsAsInPlayer(music))
         music.clear();
-    }
     return true;
 }
 
 std::vector<std::string> VideoEncoder::arguments(const CaptureClock& clock) const
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::vector<std::string> words = {encoderProgram, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+    // Without -xerror ffmpeg reports a file it could not finish writing (a
+    // full disk) and still ends with status 0.
+    std::vector<std::string> words = {encoderProgram, "-hide_banner", "-nostdin", "-loglevel", "error", "-xerror", "-y",
                                       "-f", "rawvideo", "-pix_fmt", "rgb0", "-s", size, "-framerate",
                                       std::to_string(clock.fps), "-i", "pipe:0"};
     if (!music.empty()) {

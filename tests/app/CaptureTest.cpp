@@ -1,5 +1,6 @@
 // `vorn --capture`, through the real binary with no display at all.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -277,13 +278,80 @@ TEST_F(CaptureShow, AShowThatCannotBeCapturedSaysWhyAsThePlayerDoes)
     }
 }
 
-TEST_F(CaptureShow, AMissingMusicFileGivesASilentVideo)
+// The player's line for music it refuses, and a silent video.
+TEST_F(CaptureShow, MusicThePlayerRefusesGivesASilentVideo)
 {
-    writeScript("music = data/missing.ogg\n", "@0.5 end\n");
-    const PlayerRun run = capture({"--capture", "out/show.mp4", "--fps", "10"});
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err.find("Unable to load music: data/missing.ogg: No such file or directory\n"), 0u) << run.err;
-    EXPECT_EQ(probe(out() + "/show.mp4").audioSeconds, -1);
+    show.write("data/bad.ogg", "not music at all\n");
+    fs::create_directories(show.path() + "/data/folder.ogg");
+    const struct {
+        const char* music;
+        const char* line;
+    } cases[] = {
+        {"data/missing.ogg", "Unable to load music: Couldn't open 'data/missing.ogg'\n"},
+        {"data/bad.ogg", "Unable to load music: Not an Ogg Vorbis audio stream\n"},
+        {"data/folder.ogg", "Unable to load music: data/folder.ogg: not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        writeScript(std::string("music = ") + c.music + "\n", "@0.5 end\n");
+        const PlayerRun run = capture({"--capture", "out/show.mp4", "--fps", "10", "--overwrite"});
+        ASSERT_EQ(run.exitStatus, 0) << c.music << ": " << run.err;
+        EXPECT_EQ(run.err.find(c.line), 0u) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err.substr(std::string(c.line).size()), summaryLine)) << run.err;
+        const VideoStreams streams = probe(out() + "/show.mp4");
+        EXPECT_EQ(streams.frames, 5) << c.music;
+        EXPECT_EQ(streams.audioSeconds, -1) << c.music << " is heard";
+    }
+}
+
+// A full disk, as a limit on the size of every file the captures started
+// meanwhile write: one line, and nothing left of the output.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &former);
+        rlimit lower = former;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &former); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit former{};
+};
+
+TEST_F(CaptureShow, AFullDiskGetsOneLineAndLeavesNothingBehind)
+{
+    // Noise behind everything: each frame is larger than a buffer of the
+    // C library, so that the first failed write is the encoder's own.
+    testimages::Picture noise = testimages::solidPicture(256, 256, {0, 0, 0, 255});
+    uint32_t seed = 1;
+    for (testimages::Pixel& pixel : noise.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        pixel = {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16), static_cast<uint8_t>(seed >> 8),
+                 255};
+    }
+    ASSERT_TRUE(testimages::writePng(show.path() + "/data/quads.png", noise));
+    writeScript("", "@2 end\n");
+    const struct {
+        const char* target;
+        const char* line;
+    } cases[] = {
+        {"out/frames", "vorn: /.*/out/frames/[0-9]{5}.png: File too large\n"},
+        {"out/show.mp4", "vorn: ffmpeg could not make /.*/out/show.mp4: .*File too large\n"},
+    };
+    for (const auto& c : cases) {
+        PlayerRun run;
+        {
+            const FileSizeLimit limit(16384);
+            run = capture({"--capture", c.target, "--fps", "30"});
+        }
+        EXPECT_EQ(run.exitStatus, 1) << c.target;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.line))) << c.target << ": " << run.err;
+        EXPECT_TRUE(entriesOf(out()).empty()) << c.target;
+    }
 }
 
 // The start of every run of samples louder than half the loudest, after

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <SDL_mixer.h>
@@ -41,3 +42,22 @@ private:
     int chunkSize;
     uint16_t format;
 };
+
+// SDL's audio on its silent driver while this lives, whatever the
+// environment names: music opened, loaded and played as the player does,
+// with nothing heard. For a program that has not started SDL otherwise:
+// the end quits SDL and gives SDL_AUDIODRIVER back its former value.
+class SilentAudio {
+public:
+    SilentAudio();
+    ~SilentAudio();
+    SilentAudio(const SilentAudio&) = delete;
+    SilentAudio& operator=(const SilentAudio&) = delete;
+
+private:
+    std::optional<std::string> formerDriver;
+};
+
+// Whether the player would load the file as the show's music; when it
+// would not, the player's line says why.
+bool musicLoadsAsInPlayer(const std::string& file);
