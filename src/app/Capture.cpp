@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CaptureProgress.h"
+#include "CheckText.h"
 #include "FrameReadback.h"
 #include "FrameWriter.h"
 #include "PngFrames.h"
@@ -32,18 +33,6 @@ std::unique_ptr<FrameSink> makeSink(const CaptureTarget& target, int width, int 
     return std::make_unique<PngFrames>(target, width, height, overwrite);
 }
 
-// A time as the script writes it in seconds: "@12.5".
-std::string scriptSeconds(uint32_t ms)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "@%.3f", ms / 1000.0);
-    std::string seconds = text;
-    seconds.erase(seconds.find_last_not_of('0') + 1);
-    if (seconds.back() == '.')
-        seconds.pop_back();
-    return seconds;
-}
-
 bool hasFrames(const CaptureClock& clock)
 {
     if (clock.endMs == 0) {
@@ -51,8 +40,8 @@ bool hasFrames(const CaptureClock& clock)
         return false;
     }
     if (clock.frameCount() == 0) {
-        report("vorn: nothing to capture: the show's end (" + scriptSeconds(clock.endMs) +
-               ") is not after its start (" + scriptSeconds(clock.startMs) + ")");
+        report("vorn: nothing to capture: the show's end (@" + secondsNumber(clock.endMs) +
+               ") is not after its start (@" + secondsNumber(clock.startMs) + ")");
         return false;
     }
     return true;

@@ -39,9 +39,14 @@ std::string countText(uint64_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+std::string secondsNumber(uint64_t ms)
+{
+    return decimalText(ms, 1000);
+}
+
 std::string secondsText(uint32_t ms)
 {
-    return decimalText(ms, 1000) + " s";
+    return secondsNumber(ms) + " s";
 }
 
 std::string barsAndBeatsText(uint32_t ms, const Tempo& tempo)

@@ -5,13 +5,15 @@
 #include "loader3ds/Loader3ds.h"
 #include "script/Tokenizer.h"
 
-// Texts of the checker and the model inspector: counts, timeline times as
+// Texts of the checker, the model inspector and the capture: counts, timeline times as
 // a show's author reads them, and where a damaged model stopped.
 
 // "1 mesh", "2 meshes"
 std::string countText(uint64_t count, const char* one, const char* many);
 
-// "48 s", "1.5 s", "0.428 s": seconds with at most three decimals.
+// "48", "1.5", "0.428": milliseconds as seconds, with at most three decimals.
+std::string secondsNumber(uint64_t ms);
+// "48 s", "1.5 s", "0.428 s": the same with its unit.
 std::string secondsText(uint32_t ms);
 // "#24.0", "#2.2.5": bar and beat at the tempo, the beat to two decimals;
 // empty at a tempo of 0.

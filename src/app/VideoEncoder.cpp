@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CheckText.h"
 #include "OutputFiles.h"
 #include "app/MusicPlayer.h"
 #include "base/Diagnostics.h"
@@ -36,15 +37,6 @@ bool programOnPath(const std::string& program)
         begin = end + 1;
     }
     return false;
-}
-
-// Milliseconds as seconds with three decimals, as ffmpeg reads times.
-std::string seconds(uint64_t ms)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu.%03u", static_cast<unsigned long long>(ms / 1000),
-                  static_cast<unsigned>(ms % 1000));
-    return text;
 }
 
 // The codecs of each container: H.264 with AAC for MP4 and Matroska, VP9
@@ -138,7 +130,7 @@ std::vector<std::string> VideoEncoder::arguments(const CaptureClock& clock) cons
         // The music starts where the capture starts and lasts no longer than the frames.
         const uint64_t lengthMs = (clock.frameCount() * 1000 + static_cast<uint64_t>(clock.fps) - 1) /
                                   static_cast<uint64_t>(clock.fps);
-        words.insert(words.end(), {"-ss", seconds(clock.startMs), "-t", seconds(lengthMs), "-i", "file:" + music, "-map",
+        words.insert(words.end(), {"-ss", secondsNumber(clock.startMs), "-t", secondsNumber(lengthMs), "-i", "file:" + music, "-map",
                                    "0:v", "-map", "1:a"});
     }
     const std::vector<std::string> codecs = codecArguments(target.container, !music.empty());
