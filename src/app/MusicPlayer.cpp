@@ -67,6 +67,11 @@ bool MusicPlayer::playFrom(uint32_t ms)
     return false;
 }
 
+void MusicPlayer::stop()
+{
+    Mix_HaltMusic();
+}
+
 void MusicPlayer::pause()
 {
     Mix_PauseMusic();

@@ -1,7 +1,6 @@
 #include "WebPlayer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "app/GlSetup.h"
 #include "base/Diagnostics.h"
@@ -69,7 +68,7 @@ bool WebPlayer::playFrame()
     engine.updateFrame(video);
     if (!engine.isFinished())
         return true;
-    Mix_HaltMusic();
+    music.stop();
     return false;
 }
 

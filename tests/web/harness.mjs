@@ -111,7 +111,14 @@ export async function openPage(browser, url, { viewport = { width, height: heigh
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
   });
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('requestfailed', (request) => {
+    const reason = request.failure()?.errorText;
+    // Chromium cancels a media fetch itself when it has buffered enough for
+    // a paused element, or when a seek wants another range; it fetches again
+    // when it needs more. Any other failure of a media request still counts.
+    if (request.resourceType() === 'media' && reason === 'net::ERR_ABORTED') return;
+    problems.push(`request failed (${request.resourceType()}, ${reason}): ${request.url()}`);
+  });
   page.on('response', (response) => {
     if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });

@@ -19,6 +19,17 @@ EM_JS(int, seekMusicElement, (double seconds), {
     audio.currentTime = seconds;
     return 0;
 });
+
+// Emscripten's own halt rewinds by assigning the element its source again,
+// which aborts the file's fetch when it is still under way and loads it anew.
+EM_JS(void, haltMusicElement, (), {
+    var audio = SDL.music.audio;
+    if (audio) {
+        audio.pause();
+        if (audio instanceof HTMLMediaElement) audio.currentTime = 0;
+    }
+    SDL.music.audio = null;
+});
 // clang-format on
 
 bool canOpen(const char* file)
@@ -55,6 +66,12 @@ int playMusic(Mix_Music* music, int loops)
         return -1;
     }
     return ::Mix_PlayMusic(music, loops);
+}
+
+int haltMusic()
+{
+    haltMusicElement();
+    return 0;
 }
 
 void rewindMusic()

@@ -18,7 +18,8 @@ void setError(const std::string& text);
 Mix_Music* loadMusic(const char* file);
 // Refuses a null music as SDL_mixer does, with its words.
 int playMusic(Mix_Music* music, int loops);
-// Move the audio element.
+// Stop, pause and move the audio element without loading its file again.
+int haltMusic();
 void rewindMusic();
 int setMusicPosition(double seconds);
 
@@ -27,6 +28,7 @@ int setMusicPosition(double seconds);
 #ifndef SDLCOMPAT_IMPLEMENTATION
 #define Mix_LoadMUS sdlcompat::loadMusic
 #define Mix_PlayMusic sdlcompat::playMusic
+#define Mix_HaltMusic sdlcompat::haltMusic
 #define Mix_RewindMusic sdlcompat::rewindMusic
 #define Mix_SetMusicPosition sdlcompat::setMusicPosition
 #endif

@@ -20,6 +20,8 @@ public:
     bool load(const std::string& file);
     // Starts the music once, startMs milliseconds in.
     bool play(uint32_t startMs);
+    // Stops the music; play starts it again.
+    void stop();
     // Frees the music, then closes the audio device that load opened.
     void release();
 
