@@ -220,9 +220,17 @@ TEST_F(Rehearsing, SeeksLandOnBarsAndBeatsAndThePictureFollows)
             EXPECT_TRUE(near(centre(), *step.colour)) << step.caption;
         }
     }
-    EXPECT_NE(player->standardError().find("rehearsal - #1.0 2.00 s - paused\n"), std::string::npos)
-        << "the status goes to standard error too:\n"
-        << player->standardError();
+    // Into a pipe, a burst of keys is logged at a few lines a second and
+    // settles on the latest status.
+    const auto endsWithTheLastStatus = [&] {
+        const std::string err = player->standardError();
+        const std::string last = "\nrehearsal - #0.0 0.00 s - paused\n";
+        return err.size() >= last.size() && err.compare(err.size() - last.size(), last.size(), last) == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!endsWithTheLastStatus() && std::chrono::steady_clock::now() < deadline)
+        sleepMs(50);
+    EXPECT_TRUE(endsWithTheLastStatus()) << "the status goes to standard error too:\n" << player->standardError();
 }
 
 // A grey that brightens over the whole show: it changes while the show
