@@ -13,7 +13,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON
 cmake --build build-fuzz
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# A picture may claim more pixels than any allocator can give: the decoders
+# check for a failed allocation, so let it fail as the C library's would.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_AUDIODRIVER=dummy
 for name in $names; do

@@ -18,7 +18,9 @@ case "$mode" in
   sanitize)
     dir=build-asan
     options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON"
-    export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+    # A picture may claim more pixels than any allocator can give: the decoders
+    # check for a failed allocation, so let it fail as the C library's would.
+    export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1"
     export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;

@@ -227,8 +227,13 @@ TEST_F(ResourceStoreTest, UnloadableImagesAreReportedAndAddNothing)
     testimages::detail::putChunk(cut, "IHDR", testimages::detail::header(4, 4, 3));
     testimages::detail::putChunk(cut, "PLTE", std::string("\xff\0\0\0\xff\0", 6));
     dir.write("cut-in-a-chunk.png", cut + std::string("\0\0\0\x01tRNS", 8));
-    for (const std::string& path :
-         {file("missing.png"), file("garbage.png"), file("truncated.png"), file("cut-in-a-chunk.png")}) {
+    // 1536 x 60160 pixels of 191 bits in 38 bytes: SDL's size of the pixels
+    // overflows to a negative count, which no allocator can give.
+    const unsigned char huge[] = {'B', 'M', 0x5e, 0x27, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0,
+                                  0x06, 0, 0, 0, 0xeb, 0, 0, 0x3b, 0x01, 0xbf, 0, 0x06, 0, 0, 0, 0x01, 0xc0, 0, 0};
+    dir.write("larger-than-memory.bmp", std::string(reinterpret_cast<const char*>(huge), sizeof huge));
+    for (const std::string& path : {file("missing.png"), file("garbage.png"), file("truncated.png"),
+                                    file("cut-in-a-chunk.png"), file("larger-than-memory.bmp")}) {
         EXPECT_FALSE(store.addImage("broken", path, GL_LINEAR, GL_CLAMP));
         const std::string errors = reported.take();
         EXPECT_EQ(errors.rfind("Unable to load an image: ", 0), 0u) << errors;
