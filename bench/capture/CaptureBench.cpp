@@ -12,13 +12,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Capture.h"
-#include "app/CaptureTarget.h"
-#include "app/CommandLine.h"
-#include "app/GlSetup.h"
-#include "app/HeadlessContext.h"
-#include "app/Interrupts.h"
-#include "app/TimeOverrides.h"
+#include "capture/Capture.h"
+#include "capture/CaptureTarget.h"
+#include "player/GlSetup.h"
+#include "player/HeadlessContext.h"
+#include "player/Interrupts.h"
+#include "player/TimeOverrides.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -69,14 +68,13 @@ bool capture(const std::string& end, Run& run)
     char folder[] = "/tmp/vorn-capture-bench-XXXXXX";
     if (!mkdtemp(folder))
         return false;
-    CommandLine commandLine;
-    commandLine.mode = Mode::Capture;
-    commandLine.captureOutput = commandLine.capturePath = std::string(folder) + "/show.mp4";
-    commandLine.endTime = end;
+    CaptureOptions options;
+    options.output = options.path = std::string(folder) + "/show.mp4";
+    options.show.endTime = end;
     const auto start = std::chrono::steady_clock::now();
-    const bool captured = captureShow(commandLine) == 0;
+    const bool captured = captureShow(options) == 0;
     run.seconds = secondsSince(start);
-    std::remove(commandLine.capturePath.c_str());
+    std::remove(options.path.c_str());
     rmdir(folder);
     return captured;
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ChunkWriter.h"
+#include "support/ChunkWriter.h"
 #include "loader3ds/Loader3ds.h"
 
 
@@ -85,7 +85,7 @@ bool LoadWith(const std::string& library, const char* file)
 {
     if (library == "vorn") {
         Loader3ds loader;
-        return loader.LoadFile(file) && loader.MeshCount() == kMeshes;
+        return loader.loadFile(file) && loader.meshCount() == kMeshes;
     }
     return library == "none";
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <random>
 
-#include "app/MusicPlayer.h"
+#include "player/MusicPlayer.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "resources/TestImages.h"
+#include "support/TestImages.h"
 
 namespace {
 

@@ -63,17 +63,17 @@ float Touch(const Vec3& v)
 float WalkMesh(const Mesh& mesh, uint32_t materialCount)
 {
     float sum = 0.0f;
-    for (uint32_t v = 0; v < mesh.VertexCount(); ++v) {
-        sum += mesh.Vertices()[v].w + Touch(mesh.Normals()[v]) + Touch(mesh.Binormals()[v]) + Touch(mesh.Tangents()[v]) +
-               mesh.TexCoords()[v].u;
+    for (uint32_t v = 0; v < mesh.vertexCount(); ++v) {
+        sum += mesh.vertices()[v].w + Touch(mesh.normals()[v]) + Touch(mesh.binormals()[v]) + Touch(mesh.tangents()[v]) +
+               mesh.texCoords()[v].u;
     }
-    for (uint32_t t = 0; t < mesh.TriangleCount(); ++t) {
-        const TriangleIndices& tri = mesh.Triangles()[t];
-        Require(tri.a < mesh.VertexCount() && tri.b < mesh.VertexCount() && tri.c < mesh.VertexCount());
+    for (uint32_t t = 0; t < mesh.triangleCount(); ++t) {
+        const TriangleIndices& tri = mesh.triangles()[t];
+        Require(tri.a < mesh.vertexCount() && tri.b < mesh.vertexCount() && tri.c < mesh.vertexCount());
     }
-    for (uint32_t k = 0; k < mesh.MaterialIndexCount(); ++k)
-        Require(mesh.MaterialIndexAt(k) < materialCount);
-    return sum + mesh.LocalMatrix().rows[3][3] + static_cast<float>(mesh.Name().size());
+    for (uint32_t k = 0; k < mesh.materialIndexCount(); ++k)
+        Require(mesh.materialIndexAt(k) < materialCount);
+    return sum + mesh.localMatrix().rows[3][3] + static_cast<float>(mesh.name().size());
 }
 
 float WalkMaterial(const Material& material, uint32_t index)
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     peakHeldBytes = 0;
     counting = true;
     Loader3ds loader;
-    loader.LoadFile(ScratchFile().c_str());
+    loader.loadFile(ScratchFile().c_str());
     counting = false;
     const long long allowed =
         static_cast<long long>(Loader3ds::kHeldBytesPerFileByte * size + Loader3ds::kHeldBytesFixed);
@@ -118,15 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     volatile float sink = 0.0f;
-    for (uint32_t m = 0; m < loader.MeshCount(); ++m)
-        sink = sink + WalkMesh(loader.MeshAt(m), loader.MaterialCount());
-    for (uint32_t i = 0; i < loader.MaterialCount(); ++i)
-        sink = sink + WalkMaterial(loader.MaterialAt(i), i);
-    for (uint32_t i = 0; i < loader.LightCount(); ++i)
-        sink = sink + Touch(loader.LightAt(i).position) + loader.LightAt(i).hotspot;
-    for (uint32_t i = 0; i < loader.CameraCount(); ++i)
-        sink = sink + loader.CameraAt(i).fov + loader.CameraAt(i).farRange;
-    for (uint32_t m = 0; m < loader.MeshCount(); ++m)
-        Require(loader.MeshNamed(loader.MeshAt(m).Name()) != nullptr);
+    for (uint32_t m = 0; m < loader.meshCount(); ++m)
+        sink = sink + WalkMesh(loader.meshAt(m), loader.materialCount());
+    for (uint32_t i = 0; i < loader.materialCount(); ++i)
+        sink = sink + WalkMaterial(loader.materialAt(i), i);
+    for (uint32_t i = 0; i < loader.lightCount(); ++i)
+        sink = sink + Touch(loader.lightAt(i).position) + loader.lightAt(i).hotspot;
+    for (uint32_t i = 0; i < loader.cameraCount(); ++i)
+        sink = sink + loader.cameraAt(i).fov + loader.cameraAt(i).farRange;
+    for (uint32_t m = 0; m < loader.meshCount(); ++m)
+        Require(loader.meshNamed(loader.meshAt(m).name()) != nullptr);
     return 0;
 }

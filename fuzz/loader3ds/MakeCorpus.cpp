@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "ChunkWriter.h"
+#include "support/ChunkWriter.h"
 #include "MemoryFixtures.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/HeadlessContext.h"
+#include "player/HeadlessContext.h"
 #include "resources/ResourceStore.h"
 
 namespace {

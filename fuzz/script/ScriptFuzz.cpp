@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "loader3ds/ChunkWriter.h"
-#include "resources/TestImages.h"
+#include "support/ChunkWriter.h"
+#include "support/TestImages.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <regex>
 
 #include "app/BuildTime.h"
-#include "app/CaptureTarget.h"
+#include "capture/CaptureTarget.h"
 #include "base/Diagnostics.h"
-#include "engine/Engine.h"
+#include "script/ShowTime.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ std::string checkSize(const std::string& text)
 
 std::string checkTime(const std::string& text)
 {
-    if (Engine::isScriptTime(text))
+    if (isShowTime(text))
         return "";
     return "'" + text + "' is not a time such as #12.0 (bar and beat) or @30.25 (seconds) at or after 0";
 }
@@ -101,30 +101,32 @@ std::string checkFps(const std::string& text)
     return "'" + text + "' is not a whole number of frames per second from 1 to 240";
 }
 
-// Capture mode: OUT, and the frame rate and --overwrite, which mean nothing
-// without it.
-void addCaptureOptions(CLI::App& app, CommandLine& commandLine)
+// The size, fullscreen and the show's start and end: the overrides every
+// mode that plays the show shares.
+void addShowOptions(CLI::App& app, ShowOverrides& show)
 {
-    app.add_option("--capture", commandLine.captureOutput,
-                   "Render without a window into a video (.mp4 .mkv .webm) or PNG frames (a folder, or a "
-                   "pattern such as frames/%05d.png)")
-        ->type_name("OUT")
-        ->check(CLI::Validator(checkCaptureOutput, ""));
-    app.add_option("--fps", commandLine.captureFps, "Frames per second of a capture, 1 to 240 (default: 60)")
-        ->type_name("N")
-        ->check(CLI::Validator(checkFps, ""));
-    app.add_flag("--overwrite", commandLine.overwrite, "Let a capture replace an existing OUT");
+    const auto setSize = [&show](const std::string& text) { readSize(text, show.width, show.height); };
+    app.add_option_function<std::string>("--size", setSize, "Window size, such as 1920x1080 (default: 800x600)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(checkSize, ""));
+    app.add_flag("--fullscreen", show.fullscreen, "Fullscreen, whatever the script says");
+    app.add_option("--start", show.startTime, "Start here instead of where the script starts")
+        ->type_name("TIME")
+        ->check(CLI::Validator(checkTime, ""));
+    app.add_option("--end", show.endTime, "End here instead of where the script ends")
+        ->type_name("TIME")
+        ->check(CLI::Validator(checkTime, ""));
 }
 
 // Rehearsal mode, and the range it loops, which means nothing without it.
-void addRehearsalOptions(CLI::App& app, CommandLine& commandLine)
+CLI::Option* addRehearsalOptions(CLI::App& app, RehearsalOptions& rehearsal)
 {
-    CLI::Option* rehearse = app.add_flag_callback(
-        "-r,--rehearse", [&commandLine] { commandLine.mode = Mode::Rehearse; },
-        "Rehearse: pause, seek and loop with the keys below; read the show again on every save");
-    const auto setLoop = [&commandLine](const std::vector<std::string>& range) {
-        commandLine.loopFrom = range[0];
-        commandLine.loopTo = range[1];
+    CLI::Option* rehearse = app.add_flag("-r,--rehearse",
+                                         "Rehearse: pause, seek and loop with the keys below; read the show again on "
+                                         "every save");
+    const auto setLoop = [&rehearsal](const std::vector<std::string>& range) {
+        rehearsal.loopFrom = range[0];
+        rehearsal.loopTo = range[1];
     };
     app.add_option_function<std::vector<std::string>>("--loop", setLoop,
                                                       "Rehearsing, play from the first TIME to the second again and "
@@ -133,6 +135,46 @@ void addRehearsalOptions(CLI::App& app, CommandLine& commandLine)
         ->expected(2)
         ->check(CLI::Validator(checkTime, ""))
         ->needs(rehearse);
+    return rehearse;
+}
+
+// Capture mode: OUT, and the frame rate and --overwrite, which mean nothing
+// without it.
+CLI::Option* addCaptureOptions(CLI::App& app, CaptureOptions& capture)
+{
+    CLI::Option* out =
+        app.add_option("--capture", capture.output,
+                       "Render without a window into a video (.mp4 .mkv .webm) or PNG frames (a folder, or a "
+                       "pattern such as frames/%05d.png)")
+            ->type_name("OUT")
+            ->check(CLI::Validator(checkCaptureOutput, ""));
+    app.add_option("--fps", capture.fps, "Frames per second of a capture, 1 to 240 (default: 60)")
+        ->type_name("N")
+        ->check(CLI::Validator(checkFps, ""));
+    app.add_flag("--overwrite", capture.overwrite, "Let a capture replace an existing OUT");
+    return out;
+}
+
+// --check and --inspect, which play nothing and so take none of the options
+// that change how the show plays.
+struct CheckingOptions {
+    CLI::Option* check;
+    CLI::Option* inspect;
+};
+
+CheckingOptions addCheckOptions(CLI::App& app, CheckOptions& check, InspectOptions& inspect)
+{
+    CLI::Option* checkFlag = app.add_flag("--check", "Check the show: print every problem, play nothing");
+    CLI::Option* strict = app.add_flag("--strict", check.strict, "With --check: warnings fail too")->needs(checkFlag);
+    CLI::Option* inspectOption =
+        app.add_option("--inspect", inspect.model, "Print what a 3DS model holds, play nothing")
+            ->type_name("MODEL.3ds");
+    inspectOption->excludes(checkFlag)->excludes(strict)->excludes("SHOW");
+    for (const char* playing : {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture"}) {
+        checkFlag->excludes(playing);
+        inspectOption->excludes(playing);
+    }
+    return {checkFlag, inspectOption};
 }
 
 // What the capture options need and exclude; the misuse's text, or nothing.
@@ -155,41 +197,40 @@ std::string bannerLine()
     return std::string("Vorn Engine v.0.3 (beta). Build time ") + buildTimestamp() + ".";
 }
 
+// The mode the options given ask for, with the options every mode shares
+// copied into its record.
+void settleMode(CommandLine& commandLine, bool rehearse, bool capture, const CheckingOptions& checking)
+{
+    if (rehearse) {
+        commandLine.mode = Mode::Rehearse;
+        commandLine.rehearsal.show = commandLine.play;
+    }
+    if (capture) {
+        commandLine.mode = Mode::Capture;
+        commandLine.capture.show = commandLine.play;
+        std::error_code error;
+        commandLine.capture.path = std::filesystem::absolute(commandLine.capture.output, error).string();
+    }
+    if (*checking.check)
+        commandLine.mode = Mode::Check;
+    if (*checking.inspect)
+        commandLine.mode = Mode::Inspect;
+}
+
 CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLine)
 {
-    CLI::App app("Plays a demo show: the script data/script.txt of a show folder, with its pictures, models "
-                 "and music.",
-                 "vorn");
+    CLI::App app(
+        "Plays a demo show: the script data/script.txt of a show folder, with its pictures, models "
+        "and music.",
+        "vorn");
     app.footer(helpFooter);
     app.set_version_flag("--version", bannerLine(), "Print the version and build time, then exit");
     app.add_option("SHOW", commandLine.showDirectory, "Folder that holds data/script.txt (default: the working folder)")
         ->type_name("");
-    const auto setSize = [&commandLine](const std::string& text) {
-        readSize(text, commandLine.width, commandLine.height);
-    };
-    app.add_option_function<std::string>("--size", setSize, "Window size, such as 1920x1080 (default: 800x600)")
-        ->type_name("WxH")
-        ->check(CLI::Validator(checkSize, ""));
-    app.add_flag("--fullscreen", commandLine.fullscreen, "Fullscreen, whatever the script says");
-    app.add_option("--start", commandLine.startTime, "Start here instead of where the script starts")
-        ->type_name("TIME")
-        ->check(CLI::Validator(checkTime, ""));
-    app.add_option("--end", commandLine.endTime, "End here instead of where the script ends")
-        ->type_name("TIME")
-        ->check(CLI::Validator(checkTime, ""));
-    addRehearsalOptions(app, commandLine);
-    addCaptureOptions(app, commandLine);
-    // --check and --inspect
-    CLI::Option* check = app.add_flag("--check", "Check the show: print every problem, play nothing");
-    CLI::Option* strict = app.add_flag("--strict", commandLine.strict, "With --check: warnings fail too")->needs(check);
-    CLI::Option* inspect = app.add_option("--inspect", commandLine.inspectedModel,
-                                          "Print what a 3DS model holds, play nothing")
-                               ->type_name("MODEL.3ds");
-    inspect->excludes(check)->excludes(strict)->excludes("SHOW");
-    for (const char* playing : {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture"}) {
-        check->excludes(playing);
-        inspect->excludes(playing);
-    }
+    addShowOptions(app, commandLine.play);
+    const CLI::Option* rehearse = addRehearsalOptions(app, commandLine.rehearsal);
+    const CLI::Option* capture = addCaptureOptions(app, commandLine.capture);
+    const CheckingOptions checking = addCheckOptions(app, commandLine.check, commandLine.inspect);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -199,22 +240,14 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
         std::cout << version.what() << std::endl;
         return CommandLineOutcome::Finished;
     } catch (const CLI::ParseError& error) {
-        report(std::string("vorn: ") + error.what() + " (see vorn --help)");
+        reportFromProgram(std::string(error.what()) + " (see vorn --help)");
         return CommandLineOutcome::Misuse;
     }
     const std::string misuse = checkCaptureCombination(app);
     if (!misuse.empty()) {
-        report("vorn: " + misuse + " (see vorn --help)");
+        reportFromProgram(misuse + " (see vorn --help)");
         return CommandLineOutcome::Misuse;
     }
-    if (!commandLine.captureOutput.empty()) {
-        commandLine.mode = Mode::Capture;
-        std::error_code error;
-        commandLine.capturePath = std::filesystem::absolute(commandLine.captureOutput, error).string();
-    }
-    if (*check)
-        commandLine.mode = Mode::Check;
-    if (*inspect)
-        commandLine.mode = Mode::Inspect;
+    settleMode(commandLine, rehearse->count() > 0, capture->count() > 0, checking);
     return CommandLineOutcome::Run;
 }

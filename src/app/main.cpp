@@ -1,22 +1,21 @@
 #include <iostream>
 
-#include "app/Application.h"
-#include "app/Capture.h"
+#include "player/Application.h"
+#include "capture/Capture.h"
 #include "app/CommandLine.h"
-#include "app/Interrupts.h"
-#include "app/ModelInspection.h"
-#include "app/Rehearsal.h"
-#include "app/ShowCheck.h"
-#include "app/ShowDirectory.h"
+#include "player/Interrupts.h"
+#include "check/ModelInspection.h"
+#include "rehearsal/Rehearsal.h"
+#include "check/ShowCheck.h"
+#include "player/ShowDirectory.h"
 
 namespace {
 
-int play(const CommandLine& commandLine)
+int play(const ShowOverrides& overrides)
 {
-    Application application;
-    if (!application.startUp(commandLine.width, commandLine.height, 0, commandLine.fullscreen))
+    Application application(overrides);
+    if (!application.startUp())
         return 1;
-    application.overrideTimes(commandLine.startTime, commandLine.endTime);
     return application.run();
 }
 
@@ -42,10 +41,10 @@ int main(int argc, char** argv)
         return 1;
     switch (commandLine.mode) {
     case Mode::Play: break;
-    case Mode::Capture: return captureShow(commandLine);
-    case Mode::Rehearse: return rehearse(commandLine);
-    case Mode::Check: return checkShow(commandLine.strict);
-    case Mode::Inspect: return inspectModel(commandLine.inspectedModel);
+    case Mode::Capture: return captureShow(commandLine.capture);
+    case Mode::Rehearse: return rehearse(commandLine.rehearsal);
+    case Mode::Check: return checkShow(commandLine.check);
+    case Mode::Inspect: return inspectModel(commandLine.inspect);
     }
-    return play(commandLine);
+    return play(commandLine.play);
 }

@@ -9,11 +9,6 @@ namespace {
 std::mutex sinkMutex;
 DiagnosticSink currentSink;
 
-void writeToStandardError(const Diagnostic& diagnostic)
-{
-    std::cerr << terminalSafe(formatDiagnostic(diagnostic)) << std::flush;
-}
-
 // Length of the valid UTF-8 sequence at text[at], or 0 when there is none.
 size_t utf8SequenceLength(const std::string& text, size_t at)
 {
@@ -26,23 +21,35 @@ size_t utf8SequenceLength(const std::string& text, size_t at)
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;    // no overlong forms
-        if (lead == 0xED) high = 0x9F;   // no surrogates
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;   // nothing above U+10FFFF
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
     } else {
         return 0;
     }
-    if (at + length > text.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    if (at + length > text.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
     for (size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
     return length;
 }
 
 }  // namespace
+
+void writeToStandardError(const Diagnostic& diagnostic)
+{
+    std::cerr << terminalSafe(formatDiagnostic(diagnostic)) << std::flush;
+}
 
 void report(const Diagnostic& diagnostic)
 {
@@ -58,6 +65,26 @@ void report(const std::string& message)
     Diagnostic diagnostic;
     diagnostic.message = message;
     report(diagnostic);
+}
+
+std::string fromProgram(const std::string& message)
+{
+    return "vorn: " + message;
+}
+
+void reportFromProgram(const std::string& message, Level level)
+{
+    Diagnostic diagnostic;
+    diagnostic.level = level;
+    diagnostic.message = fromProgram(message);
+    report(diagnostic);
+}
+
+ScopedDiagnosticSink::ScopedDiagnosticSink(DiagnosticSink sink) : previous(setDiagnosticSink(std::move(sink))) {}
+
+ScopedDiagnosticSink::~ScopedDiagnosticSink()
+{
+    setDiagnosticSink(std::move(previous));
 }
 
 DiagnosticSink setDiagnosticSink(DiagnosticSink sink)

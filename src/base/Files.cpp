@@ -16,7 +16,8 @@ public:
     explicit FileDescriptor(int descriptor) : fd(descriptor) {}
     ~FileDescriptor()
     {
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -45,8 +46,10 @@ bool readRegularFile(const std::string& path, std::string& contents, std::string
     char chunk[65536];
     for (;;) {
         const ssize_t got = read(file.get(), chunk, sizeof chunk);
-        if (got == 0) return true;
-        if (got < 0 && errno == EINTR) continue;
+        if (got == 0)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
             failure = std::strerror(errno);
             return false;

@@ -5,7 +5,7 @@
 namespace {
 const uint32_t initialState = 1;
 uint32_t randomState = initialState;
-}
+}  // namespace
 
 int nextRandom()
 {

@@ -1,4 +1,4 @@
-#include "app/Capture.h"
+#include "capture/Capture.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,20 +8,20 @@
 #include <string>
 
 #include "CaptureProgress.h"
-#include "CheckText.h"
 #include "FrameReadback.h"
 #include "FrameWriter.h"
 #include "PngFrames.h"
 #include "VideoEncoder.h"
-#include "app/CaptureTarget.h"
-#include "app/GlSetup.h"
-#include "app/HeadlessContext.h"
-#include "app/Interrupts.h"
-#include "app/TimeOverrides.h"
+#include "capture/CaptureTarget.h"
+#include "player/Interrupts.h"
+#include "player/ShowStage.h"
 #include "base/Diagnostics.h"
 #include "engine/Engine.h"
+#include "script/ShowTime.h"
 
 namespace {
+
+constexpr int defaultFps = 60;
 
 enum class Outcome { Complete, Interrupted, WriterFailed };
 
@@ -36,12 +36,12 @@ std::unique_ptr<FrameSink> makeSink(const CaptureTarget& target, int width, int 
 bool hasFrames(const CaptureClock& clock)
 {
     if (clock.endMs == 0) {
-        report("vorn: cannot capture a show without an end: give --end, or an end command in the script");
+        reportFromProgram("cannot capture a show without an end: give --end, or an end command in the script");
         return false;
     }
     if (clock.frameCount() == 0) {
-        report("vorn: nothing to capture: the show's end (@" + secondsNumber(clock.endMs) +
-               ") is not after its start (@" + secondsNumber(clock.startMs) + ")");
+        reportFromProgram("nothing to capture: the show's end (@" + secondsNumber(clock.endMs) +
+                          ") is not after its start (@" + secondsNumber(clock.startMs) + ")");
         return false;
     }
     return true;
@@ -100,12 +100,11 @@ std::string summary(const CaptureClock& clock, double seconds, const std::string
     std::snprintf(text, sizeof text, "(%.3f s of the show at %d frames/s) in %.1f s, %.1f frames/s; ",
                   static_cast<double>(frames) / clock.fps, clock.fps, seconds,
                   seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
-    return "vorn: captured " + std::to_string(frames) + " frames " + text + out + ": " + megabytes(bytes);
+    return fromProgram("captured " + std::to_string(frames) + " frames " + text + out + ": " + megabytes(bytes));
 }
 
 // From here on Ctrl-C stops the capture, which then removes what it wrote.
-int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width, int height,
-           const std::string& out)
+int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width, int height, const std::string& out)
 {
     startHonouringInterruptsGracefully();
     // A failed encoder or a full file system shows up as a failed write.
@@ -122,7 +121,7 @@ int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width
     const bool written = writer.finish(outcome == Outcome::Complete);
     if (outcome == Outcome::Interrupted) {
         sink.abandon();
-        report("vorn: capture interrupted: " + out + " was not written");
+        reportFromProgram("capture interrupted: " + out + " was not written");
         return 1;
     }
     if (outcome != Outcome::Complete || !written || !sink.finish()) {
@@ -135,32 +134,26 @@ int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width
 
 }  // namespace
 
-int captureShow(const CommandLine& commandLine)
+int captureShow(const CaptureOptions& options)
 {
     CaptureTarget target;
     std::string why;
-    if (!readCaptureTarget(commandLine.capturePath, target, why)) {
-        report("vorn: " + why);
+    if (!readCaptureTarget(options.path, target, why)) {
+        reportFromProgram(why);
         return 1;
     }
-    // Made before the engine, which needs it current until it is destroyed.
-    HeadlessContext context;
+    ShowStage stage(StageOptions{Surface::Headless, options.show, nullptr});
     Engine engine;
     if (!engine.loadHeader())
         return 1;
-    const VideoSettings video = engine.getVideoSettings();
-    const int width = commandLine.width != 0 ? commandLine.width : video.width;
-    const int height = commandLine.height != 0 ? commandLine.height : video.height;
-    const std::unique_ptr<FrameSink> sink =
-        makeSink(target, width, height, engine.musicFile(), commandLine.overwrite);
-    if (!sink->check() || !context.open(width, height))
+    const VideoSettings video = stage.videoFor(engine.getVideoSettings());
+    const int width = video.width;
+    const int height = video.height;
+    const std::unique_ptr<FrameSink> sink = makeSink(target, width, height, engine.musicFile(), options.overwrite);
+    if (!sink->check() || !stage.openSurface(video) || !stage.readBlocks(engine))
         return 1;
-    setUpGlState(width, height);
-    if (!engine.loadBlocks())
-        return 1;
-    overrideShowTimes(engine, commandLine.startTime, commandLine.endTime);
-    const CaptureClock clock{engine.startOffset(), engine.endTime(), commandLine.captureFps};
+    const CaptureClock clock{engine.startOffset(), engine.endTime(), options.fps != 0 ? options.fps : defaultFps};
     if (!hasFrames(clock))
         return 1;
-    return record(engine, *sink, clock, width, height, commandLine.captureOutput);
+    return record(engine, *sink, clock, width, height, options.output);
 }

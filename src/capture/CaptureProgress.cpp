@@ -6,9 +6,21 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds barInterval(100);
-constexpr std::chrono::seconds lineInterval(5);
+constexpr uint32_t barIntervalMs = 100;
+constexpr uint32_t lineIntervalMs = 5000;
 constexpr int barWidth = 30;
+
+LiveStatusOptions progressStatus(bool terminal)
+{
+    LiveStatusOptions options;
+    options.terminal = terminal;
+    options.terminalIntervalMs = barIntervalMs;
+    options.logIntervalMs = lineIntervalMs;
+    options.logPrefix = fromProgram("capturing: ");
+    options.keepOnTerminal = true;
+    options.wipe = "   ";
+    return options;
+}
 
 std::string oneDecimal(double value)
 {
@@ -48,7 +60,7 @@ std::string progressBar(uint64_t done, uint64_t total, double seconds, int width
 }
 
 CaptureProgress::CaptureProgress(uint64_t totalFrames, bool onTerminal)
-    : total(totalFrames), terminal(onTerminal), started(Clock::now()), lastShown(started)
+    : total(totalFrames), terminal(onTerminal), started(Clock::now()), status(progressStatus(onTerminal))
 {
 }
 
@@ -59,23 +71,14 @@ double CaptureProgress::secondsSoFar() const
 
 void CaptureProgress::framesDone(uint64_t done)
 {
-    const Clock::time_point now = Clock::now();
+    const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    const double seconds = secondsSoFar();
     const bool last = done == total;
-    if (terminal && (now - lastShown >= barInterval || last)) {
-        // Blanks after the text wipe a longer one shown before.
-        std::fprintf(stderr, "\r%s   ", progressBar(done, total, secondsSoFar(), barWidth).c_str());
-        std::fflush(stderr);
-        barShown = true;
-        lastShown = now;
-    } else if (!terminal && now - lastShown >= lineInterval) {
-        report("vorn: capturing: " + progressText(done, total, secondsSoFar()));
-        lastShown = now;
-    }
+    status.show(terminal ? progressBar(done, total, seconds, barWidth) : progressText(done, total, seconds), last,
+                static_cast<uint64_t>(sinceStart.count()));
 }
 
 void CaptureProgress::end()
 {
-    if (barShown)
-        std::fputs("\n", stderr);
-    barShown = false;
+    status.finish();
 }

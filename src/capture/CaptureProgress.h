@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/LiveStatus.h"
+
 // How far a capture has come, on standard error: a bar rewritten in place
 // when that is a terminal, otherwise a plain line every few seconds.
 class CaptureProgress {
@@ -19,9 +21,8 @@ private:
 
     uint64_t total;
     bool terminal;
-    bool barShown = false;
     Clock::time_point started;
-    Clock::time_point lastShown;
+    LiveStatus status;
 };
 
 // "frame 120 of 2880, 4%, 25.3 frames/s, 1:49 left" after `seconds` of capturing.

@@ -1,4 +1,4 @@
-#include "app/CaptureTarget.h"
+#include "capture/CaptureTarget.h"
 
 #include <sys/stat.h>
 
@@ -117,7 +117,8 @@ bool readCaptureTarget(const std::string& out, CaptureTarget& target, std::strin
     if (extension == ".png")
         why = "'" + out + "' is one picture: write a pattern such as frames/%05d.png, or a folder";
     else
-        why = "'" + out + "' has an unknown extension: write a video (.mp4, .mkv, .webm), a frame pattern "
+        why = "'" + out +
+              "' has an unknown extension: write a video (.mp4, .mkv, .webm), a frame pattern "
               "such as frames/%05d.png, or a folder";
     return false;
 }

@@ -1,65 +1,40 @@
 #include "FrameReadback.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <cstring>
 
-#include "GlFunctions.h"
+#include "player/GlFunctions.h"
 #include "base/Diagnostics.h"
-
-namespace {
-
-struct BufferFunctions {
-    PFNGLGENBUFFERSPROC genBuffers = nullptr;
-    PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
-    PFNGLBINDBUFFERPROC bindBuffer = nullptr;
-    PFNGLBUFFERDATAPROC bufferData = nullptr;
-    PFNGLMAPBUFFERRANGEPROC mapBufferRange = nullptr;
-    PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
-
-    bool load()
-    {
-        return findGlFunction(genBuffers, "glGenBuffers") && findGlFunction(deleteBuffers, "glDeleteBuffers") &&
-               findGlFunction(bindBuffer, "glBindBuffer") && findGlFunction(bufferData, "glBufferData") &&
-               findGlFunction(mapBufferRange, "glMapBufferRange") && findGlFunction(unmapBuffer, "glUnmapBuffer");
-    }
-};
-
-BufferFunctions gl;
-
-}  // namespace
 
 FrameReadback::FrameReadback(int frameWidth, int frameHeight) : width(frameWidth), height(frameHeight) {}
 
 FrameReadback::~FrameReadback()
 {
     if (buffers[0])
-        gl.deleteBuffers(2, buffers);
+        glExtensions.deleteBuffers(2, buffers);
 }
 
 bool FrameReadback::open()
 {
-    if (!gl.load()) {
+    if (!glExtensions.loadPixelBuffers()) {
         report("Unable to draw without a display: OpenGL has no pixel buffer objects");
         return false;
     }
     const GLsizeiptr frameBytes = static_cast<GLsizeiptr>(width) * height * 4;
-    gl.genBuffers(2, buffers);
+    glExtensions.genBuffers(2, buffers);
     for (uint32_t buffer : buffers) {
-        gl.bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
-        gl.bufferData(GL_PIXEL_PACK_BUFFER, frameBytes, nullptr, GL_STREAM_READ);
+        glExtensions.bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+        glExtensions.bufferData(GL_PIXEL_PACK_BUFFER, frameBytes, nullptr, GL_STREAM_READ);
     }
-    gl.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glExtensions.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     return true;
 }
 
 void FrameReadback::begin()
 {
-    gl.bindBuffer(GL_PIXEL_PACK_BUFFER, buffers[next]);
+    glExtensions.bindBuffer(GL_PIXEL_PACK_BUFFER, buffers[next]);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glExtensions.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     next = 1 - next;
     ++pendingCount;
 }
@@ -68,14 +43,14 @@ void FrameReadback::collect(uint8_t* pixels)
 {
     const int oldest = pendingCount == 2 ? next : 1 - next;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    gl.bindBuffer(GL_PIXEL_PACK_BUFFER, buffers[oldest]);
-    const auto* mapped = static_cast<const uint8_t*>(
-        gl.mapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(rowBytes) * height, GL_MAP_READ_BIT));
+    glExtensions.bindBuffer(GL_PIXEL_PACK_BUFFER, buffers[oldest]);
+    const auto* mapped = static_cast<const uint8_t*>(glExtensions.mapBufferRange(
+        GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(rowBytes) * height, GL_MAP_READ_BIT));
     // OpenGL's rows run from the bottom.
     for (int y = 0; y < height && mapped; ++y)
-        std::memcpy(pixels + static_cast<size_t>(y) * rowBytes,
-                    mapped + static_cast<size_t>(height - 1 - y) * rowBytes, rowBytes);
-    gl.unmapBuffer(GL_PIXEL_PACK_BUFFER);
-    gl.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        std::memcpy(pixels + static_cast<size_t>(y) * rowBytes, mapped + static_cast<size_t>(height - 1 - y) * rowBytes,
+                    rowBytes);
+    glExtensions.unmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glExtensions.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     --pendingCount;
 }

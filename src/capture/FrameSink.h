@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/CaptureTarget.h"
+#include "capture/CaptureTarget.h"
 
 // Where the frames of a capture go, in order. Nothing is visible under the
 // output's name until finish succeeds. check, open, finish and abandon are

@@ -41,7 +41,7 @@ bool canCreateIn(const std::string& folder)
 
 bool reportSystemFailure(const std::string& path)
 {
-    report("vorn: " + path + ": " + std::strerror(errno));
+    reportFromProgram(path + ": " + std::strerror(errno));
     return false;
 }
 

@@ -95,7 +95,10 @@ std::vector<std::string> entriesOf(const std::string& folder)
 }  // namespace
 
 PngFrames::PngFrames(const CaptureTarget& frameTarget, int frameWidth, int frameHeight, bool replace)
-    : target(frameTarget), width(frameWidth), height(frameHeight), overwrite(replace),
+    : target(frameTarget),
+      width(frameWidth),
+      height(frameHeight),
+      overwrite(replace),
       rows(static_cast<size_t>(frameHeight))
 {
 }
@@ -127,8 +130,8 @@ bool PngFrames::check()
         return false;
     const std::vector<std::string> frames = existingFrames();
     if (!frames.empty() && !overwrite) {
-        report("vorn: " + target.path + " holds frames already (such as " + frames.front() +
-               "): give --overwrite to replace them");
+        reportFromProgram(target.path + " holds frames already (such as " + frames.front() +
+                          "): give --overwrite to replace them");
         return false;
     }
     return true;

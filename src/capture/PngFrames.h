@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "FrameSink.h"
-#include "app/CaptureTarget.h"
+#include "capture/CaptureTarget.h"
 
 // PNG frames (8-bit RGB, written with libpng) in a folder. They are written
 // into a hidden folder inside it and moved to their names when the capture

@@ -1,10 +1,7 @@
 #pragma once
-#include <sys/types.h>
-
-#include <cstdio>
 #include <string>
-#include <vector>
 
+#include "ChildProcess.h"
 #include "FrameSink.h"
 
 // A video file made by the ffmpeg program, which runs as a process of its
@@ -15,8 +12,7 @@
 class VideoEncoder : public FrameSink {
 public:
     // musicFile: empty for a silent video.
-    VideoEncoder(const CaptureTarget& target, int width, int height, const std::string& musicFile,
-                 bool overwrite);
+    VideoEncoder(const CaptureTarget& target, int width, int height, const std::string& musicFile, bool overwrite);
     ~VideoEncoder() override;
 
     bool check() override;
@@ -27,11 +23,8 @@ public:
     uint64_t outputBytes() const override { return bytes; }
 
 private:
-    std::vector<std::string> arguments(const CaptureClock& clock) const;
-    bool start(const std::vector<std::string>& words);
     // Waits for ffmpeg to end; false, after its last line, if it failed.
     bool waitForEncoder();
-    void stopEncoder();
 
     CaptureTarget target;
     int width;
@@ -39,8 +32,6 @@ private:
     std::string music;
     bool overwrite;
     std::string partialFile;  // empty until open
-    pid_t encoder = -1;
-    int pipeToEncoder = -1;
-    std::FILE* encoderLog = nullptr;  // ffmpeg's standard error
+    ChildProcess encoder;
     uint64_t bytes = 0;
 };

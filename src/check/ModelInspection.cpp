@@ -1,14 +1,15 @@
-#include "app/ModelInspection.h"
+#include "check/ModelInspection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
-#include "CheckText.h"
+#include "reading/CheckText.h"
 #include "base/Diagnostics.h"
 #include "engine/Engine.h"
 #include "loader3ds/Loader3ds.h"
@@ -36,7 +37,8 @@ struct Box {
     }
     void add(const Box& other)
     {
-        if (other.empty()) return;
+        if (other.empty())
+            return;
         add(other.low.x, other.low.y, other.low.z);
         add(other.high.x, other.high.y, other.high.z);
     }
@@ -74,8 +76,8 @@ std::string mapName(const TextureMap& map)
 Box meshBox(const Mesh& mesh)
 {
     Box box;
-    for (uint32_t i = 0; i < mesh.VertexCount(); ++i) {
-        const Vec4& vertex = mesh.Vertices()[i];
+    for (uint32_t i = 0; i < mesh.vertexCount(); ++i) {
+        const Vec4& vertex = mesh.vertices()[i];
         box.add(vertex.x, vertex.y, vertex.z);
     }
     return box;
@@ -83,49 +85,58 @@ Box meshBox(const Mesh& mesh)
 
 std::string extent(const Box& box)
 {
-    if (box.empty()) return "no vertices";
+    if (box.empty())
+        return "no vertices";
     return "x " + number(box.low.x) + " to " + number(box.high.x) + ", y " + number(box.low.y) + " to " +
            number(box.high.y) + ", z " + number(box.low.z) + " to " + number(box.high.z);
 }
 
 std::string whyNotLoaded(const InspectingLoader& loader)
 {
-    if (!loader.RefusalReason().empty()) return loader.RefusalReason();
-    if (loader.messages.empty()) return "its main chunk holds no 3D editor chunk (0x3D3D), so there is nothing to draw";
-    const std::string& message = loader.messages.front();
-    if (message == "Loader3ds::Read3DS - wrong file format")
+    if (!loader.refusalReason().empty())
+        return loader.refusalReason();
+    switch (loader.lastFailure()) {
+    case Loader3ds::Failure::NotA3dsFile:
         return "it is no 3D Studio file: it does not begin with the main chunk 0x4D4D";
-    if (message == "Loader3ds::LoadFile - cannot open file") return "it cannot be opened";
-    if (message == "Loader3ds::LoadFile - error reading from file") return "it cannot be read, or it is empty";
-    return message;
+    case Loader3ds::Failure::CannotOpen: return "it cannot be opened";
+    case Loader3ds::Failure::CannotRead: return "it cannot be read, or it is empty";
+    case Loader3ds::Failure::NoEditorChunk:
+        return "its main chunk holds no 3D editor chunk (0x3D3D), so there is nothing to draw";
+    case Loader3ds::Failure::None:
+    case Loader3ds::Failure::OutOfMemory:
+    case Loader3ds::Failure::TooManyVertices: break;
+    }
+    return loader.messages.empty() ? "" : loader.messages.front();
 }
 
 void printMeshes(std::ostream& out, const Loader3ds& model)
 {
     out << "\nmeshes, keyed as OBJECT.meshes.N.PARAMETER:\n";
-    if (model.MeshCount() == 0) out << "  none\n";
-    for (uint32_t m = 0; m < model.MeshCount(); ++m) {
-        const Mesh& mesh = model.MeshAt(m);
+    if (model.meshCount() == 0)
+        out << "  none\n";
+    for (uint32_t m = 0; m < model.meshCount(); ++m) {
+        const Mesh& mesh = model.meshAt(m);
         const Box box = meshBox(mesh);
         std::string material = "no material";
-        if (mesh.MaterialIndexCount() > 0 && mesh.MaterialIndexAt(0) < model.MaterialCount())
-            material = "material " + std::to_string(mesh.MaterialIndexAt(0)) + " " +
-                       quoted(model.MaterialAt(mesh.MaterialIndexAt(0)).Name());
-        out << "  meshes." << m << " " << quoted(mesh.Name()) << ": "
-            << countText(mesh.VertexCount(), "vertex", "vertices") << ", "
-            << countText(mesh.TriangleCount(), "triangle", "triangles") << ", " << material << "; "
-            << extent(box) << "\n";
+        if (mesh.materialIndexCount() > 0 && mesh.materialIndexAt(0) < model.materialCount())
+            material = "material " + std::to_string(mesh.materialIndexAt(0)) + " " +
+                       quoted(model.materialAt(mesh.materialIndexAt(0)).name());
+        out << "  meshes." << m << " " << quoted(mesh.name()) << ": "
+            << countText(mesh.vertexCount(), "vertex", "vertices") << ", "
+            << countText(mesh.triangleCount(), "triangle", "triangles") << ", " << material << "; " << extent(box)
+            << "\n";
     }
 }
 
 void printMaterials(std::ostream& out, const Loader3ds& model)
 {
     out << "\nmaterials, keyed as OBJECT.materials.N.PARAMETER:\n";
-    if (model.MaterialCount() == 0) out << "  none\n";
-    for (uint32_t n = 0; n < model.MaterialCount(); ++n) {
-        const Material& material = model.MaterialAt(n);
+    if (model.materialCount() == 0)
+        out << "  none\n";
+    for (uint32_t n = 0; n < model.materialCount(); ++n) {
+        const Material& material = model.materialAt(n);
         const std::string texture = mapName(material.textureMap1);
-        out << "  materials." << n << " " << quoted(material.Name()) << ": "
+        out << "  materials." << n << " " << quoted(material.name()) << ": "
             << (texture.empty() ? "no texture map" : "texture map " + quoted(texture)) << "; ambient "
             << colour(material.ambient) << ", diffuse " << colour(material.diffuse) << ", specular "
             << colour(material.specular) << ", shininess " << number(material.shininess) << ", transparency "
@@ -135,17 +146,17 @@ void printMaterials(std::ostream& out, const Loader3ds& model)
 
 void printCamerasAndLights(std::ostream& out, const Loader3ds& model)
 {
-    out << "\ncameras (not used by the player):" << (model.CameraCount() == 0 ? " none" : "") << "\n";
-    for (uint32_t i = 0; i < model.CameraCount(); ++i) {
-        const Camera& camera = model.CameraAt(i);
-        out << "  " << quoted(camera.Name()) << ": at " << vector(camera.position) << " looking at "
+    out << "\ncameras (not used by the player):" << (model.cameraCount() == 0 ? " none" : "") << "\n";
+    for (uint32_t i = 0; i < model.cameraCount(); ++i) {
+        const Camera& camera = model.cameraAt(i);
+        out << "  " << quoted(camera.name()) << ": at " << vector(camera.position) << " looking at "
             << vector(camera.target) << ", field of view " << number(camera.fov) << " degrees, near "
             << number(camera.nearRange) << ", far " << number(camera.farRange) << "\n";
     }
-    out << "lights (not used by the player):" << (model.LightCount() == 0 ? " none" : "") << "\n";
-    for (uint32_t i = 0; i < model.LightCount(); ++i) {
-        const Light& light = model.LightAt(i);
-        out << "  " << quoted(light.Name()) << ": at " << vector(light.position) << ", colour " << colour(light.color)
+    out << "lights (not used by the player):" << (model.lightCount() == 0 ? " none" : "") << "\n";
+    for (uint32_t i = 0; i < model.lightCount(); ++i) {
+        const Light& light = model.lightAt(i);
+        out << "  " << quoted(light.name()) << ": at " << vector(light.position) << ", colour " << colour(light.color)
             << "\n";
     }
 }
@@ -153,19 +164,22 @@ void printCamerasAndLights(std::ostream& out, const Loader3ds& model)
 void printTextures(std::ostream& out, const Loader3ds& model)
 {
     std::vector<std::string> names;
-    for (uint32_t n = 0; n < model.MaterialCount(); ++n) {
-        const std::string name = mapName(model.MaterialAt(n).textureMap1);
-        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    for (uint32_t n = 0; n < model.materialCount(); ++n) {
+        const std::string name = mapName(model.materialAt(n).textureMap1);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
     }
     out << "\ntexture names the show declares as resources, exactly so (the files are yours to choose):"
         << (names.empty() ? " none" : "") << "\n";
-    for (const std::string& name : names) out << "  " << name << " = image data/" << name << "\n";
+    for (const std::string& name : names)
+        out << "  " << name << " = image data/" << name << "\n";
 }
 
 Box modelBox(const Loader3ds& model)
 {
     Box whole;
-    for (uint32_t m = 0; m < model.MeshCount(); ++m) whole.add(meshBox(model.MeshAt(m)));
+    for (uint32_t m = 0; m < model.meshCount(); ++m)
+        whole.add(meshBox(model.meshAt(m)));
     return whole;
 }
 
@@ -173,7 +187,8 @@ Box modelBox(const Loader3ds& model)
 // the origin, fovy 60, aspect 4:3) so that all of it is in view.
 void printPlacement(std::ostream& out, const Box& whole)
 {
-    if (whole.empty()) return;
+    if (whole.empty())
+        return;
     const Vec3 size = whole.size();
     const double largest = std::max({size.x, size.y, size.z});
     // A centre a float's rounding away from 0 is 0.
@@ -194,12 +209,13 @@ void printPlacement(std::ostream& out, const Box& whole)
 // The names the engine's 3ds object gives the model's parameters.
 void printParameters(std::ostream& out, const std::string& file)
 {
-    const DiagnosticSink previous = setDiagnosticSink([](const Diagnostic&) {});  // textures are not looked for here
+    // Textures are not looked for here: what the engine says of them is dropped.
+    std::optional<ScopedDiagnosticSink> silent(std::in_place, [](const Diagnostic&) {});
     Engine engine;
     const char* const arguments[] = {file.c_str()};
     engine.createObject("model", "3ds", 1, arguments);
     const ParameterTable table = engine.parameterTableOf("model");
-    setDiagnosticSink(previous);
+    silent.reset();
     out << "\nparameters of a 3ds object of this model, by index (OBJECT.NAME in the script):\n";
     for (int i = 0; i < table.entryCount; ++i)
         out << "  " << i << " " << table.names[i] << " = " << number(table.values[i]) << "\n";
@@ -207,23 +223,26 @@ void printParameters(std::ostream& out, const std::string& file)
 
 }  // namespace
 
-int inspectModel(const std::string& file)
+int inspectModel(const InspectOptions& options)
 {
+    const std::string& file = options.model;
     InspectingLoader model;
     std::ostringstream out;
-    const bool loaded = model.LoadFile(file.c_str());
+    const bool loaded = model.loadFile(file.c_str());
     out << file << ": ";
     if (!loaded) {
         out << "not loaded: " << whyNotLoaded(model) << "\n";
         std::cout << terminalSafe(out.str()) << std::flush;
         return 1;
     }
-    out << "3D Studio model, " << countText(model.MeshCount(), "mesh", "meshes") << ", "
-        << countText(model.MaterialCount(), "material", "materials") << ", "
-        << countText(model.CameraCount(), "camera", "cameras") << ", "
-        << countText(model.LightCount(), "light", "lights") << "\n";
-    if (model.EarlyStop().early) out << "damaged: reading stopped early: " << earlyStopText(model.EarlyStop()) << "\n";
-    for (const std::string& message : model.messages) out << "the loader says: " << message << "\n";
+    out << "3D Studio model, " << countText(model.meshCount(), "mesh", "meshes") << ", "
+        << countText(model.materialCount(), "material", "materials") << ", "
+        << countText(model.cameraCount(), "camera", "cameras") << ", "
+        << countText(model.lightCount(), "light", "lights") << "\n";
+    if (model.earlyStop().early)
+        out << "damaged: reading stopped early: " << earlyStopText(model.earlyStop()) << "\n";
+    for (const std::string& message : model.messages)
+        out << "the loader says: " << message << "\n";
     printPlacement(out, modelBox(model));
     printMeshes(out, model);
     printMaterials(out, model);

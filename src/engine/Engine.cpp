@@ -343,21 +343,9 @@ void Engine::decodePicturesWith(ResourceStore::DecodePicture decode)
     resources.decodePicturesWith(std::move(decode));
 }
 
-// The sign of a time does not depend on the tempo.
-bool Engine::isScriptTime(const std::string& text)
-{
-    return isPlainTime(text) && timeToMs(text, Tempo()) >= 0;
-}
-
 bool Engine::readScriptTime(const std::string& text, uint32_t& ms) const
 {
-    if (!isPlainTime(text))
-        return false;
-    const int32_t time = timeToMs(text, parser->tempo());
-    if (time < 0)
-        return false;
-    ms = static_cast<uint32_t>(time);
-    return true;
+    return readShowTime(text, parser->tempo(), ms);
 }
 
 void Engine::setTickSource(TickSource source)

@@ -22,7 +22,7 @@ struct CloseFile {
 // Null when the file cannot be opened or is not a regular file; notRegular
 // tells the second case. The open does not wait, as it would on a FIFO
 // without a writer; reads of a regular file are not affected by that.
-std::FILE* OpenRegularFile(const char* fileName, bool& notRegular)
+std::FILE* openRegularFile(const char* fileName, bool& notRegular)
 {
     notRegular = false;
     const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -44,7 +44,7 @@ public:
     ReadingScope(Loader3ds& owner, const ChunkSpan& chunk) : loader(owner), outer(owner.reading)
     {
         loader.reading = chunk;
-        loader.NoteCutOff(chunk);
+        loader.noteCutOff(chunk);
     }
     ~ReadingScope() { loader.reading = outer; }
     ReadingScope(const ReadingScope&) = delete;
@@ -55,7 +55,7 @@ private:
     ChunkSpan outer;
 };
 
-const char* Loader3ds::ChunkName(uint16_t id)
+const char* Loader3ds::chunkName(uint16_t id)
 {
     static const struct {
         uint16_t id;
@@ -92,30 +92,32 @@ Loader3ds& Loader3ds::operator=(const Loader3ds& other)
 
 void Loader3ds::reportError(const char*) {}
 
-bool Loader3ds::LoadFile(const char* fileName)
+bool Loader3ds::loadFile(const char* fileName)
 {
-    refusalReason.clear();
-    earlyStop = ReadStop();
+    refusal.clear();
+    failure = Failure::None;
+    stop = ReadStop();
     reading = ChunkSpan();
-    if (!ReadWholeFile(fileName))
+    if (!readWholeFile(fileName))
         return false;
-    Clear();
-    position = 0;
-    const bool parsed = Read3DS();
+    clear();
+    cursor = 0;
+    const bool parsed = read3DS();
     buffer.reset();
     size = 0;
-    position = 0;
+    cursor = 0;
     return parsed;
 }
 
-bool Loader3ds::ReadWholeFile(const char* fileName)
+bool Loader3ds::readWholeFile(const char* fileName)
 {
     bool notRegular = false;
-    const std::unique_ptr<std::FILE, CloseFile> file(OpenRegularFile(fileName, notRegular));
+    const std::unique_ptr<std::FILE, CloseFile> file(openRegularFile(fileName, notRegular));
     if (!file) {
         if (notRegular)
-            refusalReason = "not a regular file";
+            refusal = "not a regular file";
         reportError("Loader3ds::LoadFile - cannot open file");
+        failure = Failure::CannotOpen;
         return false;
     }
     long fileSize = -1;
@@ -125,123 +127,126 @@ bool Loader3ds::ReadWholeFile(const char* fileName)
     // The reader's offsets are 32-bit; a larger file cannot be read whole.
     if (fileSize <= 0 || static_cast<unsigned long>(fileSize) > std::numeric_limits<uint32_t>::max()) {
         reportError("Loader3ds::LoadFile - error reading from file");
+        failure = Failure::CannotRead;
         return false;
     }
     const uint32_t fileBytes = static_cast<uint32_t>(fileSize);
     buffer.reset(static_cast<uint8_t*>(std::calloc(fileBytes, 1)));
     if (!buffer) {
         reportError("Loader3ds::LoadFile - not enough memory (malloc failed)");
+        failure = Failure::OutOfMemory;
         return false;
     }
     if (std::fread(buffer.get(), 1, fileBytes, file.get()) != fileBytes) {
         buffer.reset();
         reportError("Loader3ds::LoadFile - error reading from file");
+        failure = Failure::CannotRead;
         return false;
     }
     size = fileBytes;
     return true;
 }
 
-bool Loader3ds::CanRead(uint32_t count) const
+bool Loader3ds::canRead(uint32_t count) const
 {
-    return buffer && size != 0 && count <= size && position <= size - count;
+    return buffer && size != 0 && count <= size && cursor <= size - count;
 }
 
 // Of the chunks read that reach beyond the end of the file, the innermost
 // (the last header among them) is where the file was cut.
-void Loader3ds::NoteCutOff(const ChunkSpan& chunk)
+void Loader3ds::noteCutOff(const ChunkSpan& chunk)
 {
     if (chunk.length < kHeaderSize || chunk.end <= size)
         return;
-    if (earlyStop.fileEnds && chunk.header <= cutChunkHeader)
+    if (stop.fileEnds && chunk.header <= cutChunkHeader)
         return;
     cutChunkHeader = chunk.header;
-    earlyStop = ReadStop{true, true, size, chunk.id, uint64_t{chunk.header} + chunk.length, size};
+    stop = ReadStop{true, true, size, chunk.id, uint64_t{chunk.header} + chunk.length, size};
 }
 
 // A child header inside its parent that cannot be followed ends the walk.
 // A header read at or beyond the parent's end (after an empty parent) is
 // no child; one cut off by the end of the file is noted by CanRead.
-void Loader3ds::NoteMisfit(const ChunkSpan& child, const ChunkSpan& parent)
+void Loader3ds::noteMisfit(const ChunkSpan& child, const ChunkSpan& parent)
 {
-    if (earlyStop.early || child.header >= parent.end || uint64_t{child.header} + kHeaderSize > size)
+    if (stop.early || child.header >= parent.end || uint64_t{child.header} + kHeaderSize > size)
         return;
-    earlyStop = ReadStop{true, false, child.header, child.id, uint64_t{child.header} + child.length, parent.end};
+    stop = ReadStop{true, false, child.header, child.id, uint64_t{child.header} + child.length, parent.end};
 }
 
-uint8_t Loader3ds::ReadByte()
+uint8_t Loader3ds::readByte()
 {
-    if (!CanRead(1))
+    if (!canRead(1))
         return 0;
-    return buffer.get()[position++];
+    return buffer.get()[cursor++];
 }
 
-uint16_t Loader3ds::ReadWord()
+uint16_t Loader3ds::readWord()
 {
-    if (!CanRead(2))
+    if (!canRead(2))
         return 0;
-    const uint8_t* bytes = buffer.get() + position;
-    position += 2;
+    const uint8_t* bytes = buffer.get() + cursor;
+    cursor += 2;
     return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-uint32_t Loader3ds::ReadInt()
+uint32_t Loader3ds::readInt()
 {
-    if (!CanRead(4))
+    if (!canRead(4))
         return 0;
-    const uint8_t* bytes = buffer.get() + position;
-    position += 4;
+    const uint8_t* bytes = buffer.get() + cursor;
+    cursor += 4;
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-float Loader3ds::ReadFloat()
+float Loader3ds::readFloat()
 {
-    if (!CanRead(4))
+    if (!canRead(4))
         return 0.0f;
-    const uint32_t bits = ReadInt();
+    const uint32_t bits = readInt();
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-Vec3 Loader3ds::ReadVec3()
+Vec3 Loader3ds::readVec3()
 {
     Vec3 v;
-    v.x = ReadFloat();
-    v.y = ReadFloat();
-    v.z = ReadFloat();
+    v.x = readFloat();
+    v.y = readFloat();
+    v.z = readFloat();
     return v;
 }
 
-int Loader3ds::ReadString(char* out, int capacity)
+int Loader3ds::readString(char* out, int capacity)
 {
     int stored = 0;
-    if (buffer && size != 0 && position < size) {
-        uint8_t byte = ReadByte();
+    if (buffer && size != 0 && cursor < size) {
+        uint8_t byte = readByte();
         while (byte != 0 && stored < capacity - 1) {
             out[stored++] = static_cast<char>(byte);
-            byte = ReadByte();
+            byte = readByte();
         }
     }
     out[stored] = '\0';
     return stored;
 }
 
-void Loader3ds::Seek(uint32_t offset)
+void Loader3ds::seek(uint32_t offset)
 {
-    position = offset;
-    if (position >= size)
-        position = size == 0 ? 0 : size - 1;
+    cursor = offset;
+    if (cursor >= size)
+        cursor = size == 0 ? 0 : size - 1;
 }
 
-Loader3ds::ChunkSpan Loader3ds::ReadChunk()
+Loader3ds::ChunkSpan Loader3ds::readChunk()
 {
     ChunkSpan chunk;
-    chunk.header = position;
-    chunk.id = ReadWord();
-    chunk.length = ReadInt();
-    chunk.begin = position;
+    chunk.header = cursor;
+    chunk.id = readWord();
+    chunk.length = readInt();
+    chunk.begin = cursor;
     if (chunk.length >= kHeaderSize) {
         // Saturates instead of wrapping, so that skipping a chunk never moves backwards.
         const uint64_t end = uint64_t{chunk.begin} + chunk.length - kHeaderSize;
@@ -253,14 +258,14 @@ Loader3ds::ChunkSpan Loader3ds::ReadChunk()
 }
 
 // A chunk with the wanted id is accepted even when it claims to end beyond its parent.
-bool Loader3ds::FindChunk(ChunkSpan& wanted, const ChunkSpan& parent)
+bool Loader3ds::findChunk(ChunkSpan& wanted, const ChunkSpan& parent)
 {
-    if (Position() >= parent.end)
+    if (position() >= parent.end)
         return false;
     for (;;) {
-        const ChunkSpan header = ReadChunk();
+        const ChunkSpan header = readChunk();
         if (header.length < kHeaderSize) {
-            NoteMisfit(header, parent);
+            noteMisfit(header, parent);
             return false;
         }
         if (header.id == wanted.id) {
@@ -270,86 +275,89 @@ bool Loader3ds::FindChunk(ChunkSpan& wanted, const ChunkSpan& parent)
             return true;
         }
         if (header.end > parent.end) {
-            NoteMisfit(header, parent);
+            noteMisfit(header, parent);
             return false;
         }
-        SkipChunk(header);
+        skipChunk(header);
         if (header.end >= parent.end)
             return false;
     }
 }
 
-void Loader3ds::WalkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle)
+void Loader3ds::walkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle)
 {
     for (;;) {
-        const ChunkSpan child = ReadChunk();
+        const ChunkSpan child = readChunk();
         if (child.length < kHeaderSize || child.end > parent.end) {
-            NoteMisfit(child, parent);
+            noteMisfit(child, parent);
             return;
         }
         const ReadingScope scope(*this, child);
         if (!handle(child))
             return;
-        SkipChunk(child);
+        skipChunk(child);
         if (child.end >= parent.end)
             return;
     }
 }
 
-bool Loader3ds::Read3DS()
+bool Loader3ds::read3DS()
 {
-    const ChunkSpan main = ReadChunk();
+    const ChunkSpan main = readChunk();
     if (main.id != kMainChunk) {
         reportError("Loader3ds::Read3DS - wrong file format");
+        failure = Failure::NotA3dsFile;
         return false;
     }
     const ReadingScope scope(*this, main);
     ChunkSpan editor;
     editor.id = kEditorChunk;
-    if (!FindChunk(editor, main))
+    if (!findChunk(editor, main)) {
+        failure = Failure::NoEditorChunk;
         return false;
+    }
     const ReadingScope editorScope(*this, editor);
 
     // Every material is read before any object, so that face groups can name
     // materials stored after them.
-    ReadMaterials(editor);
-    ReadObjects(editor);
-    if (!FinishMeshes())
+    readMaterials(editor);
+    readObjects(editor);
+    if (!finishMeshes())
         return false;
-    position = 0;
+    cursor = 0;
     objectName[0] = '\0';
     return true;
 }
 
-void Loader3ds::ForEachChunk(const ChunkSpan& parent, uint16_t id, const std::function<void(const ChunkSpan&)>& visit)
+void Loader3ds::forEachChunk(const ChunkSpan& parent, uint16_t id, const std::function<void(const ChunkSpan&)>& visit)
 {
-    GotoChunk(parent);
+    gotoChunk(parent);
     ChunkSpan chunk;
     chunk.id = id;
-    while (FindChunk(chunk, parent)) {
+    while (findChunk(chunk, parent)) {
         const ReadingScope scope(*this, chunk);
         visit(chunk);
-        SkipChunk(chunk);
+        skipChunk(chunk);
     }
 }
 
 // The lists are reserved at their exact length, so that a file of many small
 // records does not cost the spare room of a growing list as well.
-void Loader3ds::ReadMaterials(const ChunkSpan& editor)
+void Loader3ds::readMaterials(const ChunkSpan& editor)
 {
     size_t count = 0;
-    ForEachChunk(editor, kMaterialChunk, [&](const ChunkSpan&) { ++count; });
+    forEachChunk(editor, kMaterialChunk, [&](const ChunkSpan&) { ++count; });
     materials.reserve(count);
-    ForEachChunk(editor, kMaterialChunk, [&](const ChunkSpan& material) { ReadMaterial(material); });
+    forEachChunk(editor, kMaterialChunk, [&](const ChunkSpan& material) { readMaterial(material); });
 }
 
 // Only the first child of an object says what it is; any other object is ignored.
-void Loader3ds::ReadObjects(const ChunkSpan& editor)
+void Loader3ds::readObjects(const ChunkSpan& editor)
 {
     size_t meshCount = 0;
     size_t lightCount = 0;
     size_t cameraCount = 0;
-    ForEachObject(editor, [&](const ChunkSpan& first) {
+    forEachObject(editor, [&](const ChunkSpan& first) {
         meshCount += first.id == kMeshChunk;
         lightCount += first.id == kLightChunk;
         cameraCount += first.id == kCameraChunk;
@@ -357,36 +365,37 @@ void Loader3ds::ReadObjects(const ChunkSpan& editor)
     meshes.reserve(meshCount);
     lights.reserve(lightCount);
     cameras.reserve(cameraCount);
-    ForEachObject(editor, [&](const ChunkSpan& first) {
+    forEachObject(editor, [&](const ChunkSpan& first) {
         if (first.id == kMeshChunk)
-            ReadMesh(first);
+            readMesh(first);
         else if (first.id == kLightChunk)
-            ReadLight(first);
+            readLight(first);
         else if (first.id == kCameraChunk)
-            ReadCamera(first);
+            readCamera(first);
     });
 }
 
 // Hands over each object's first child with objectName set. The child reaches
 // no further than its object, so that no two objects read their records from
 // the same bytes.
-void Loader3ds::ForEachObject(const ChunkSpan& editor, const std::function<void(const ChunkSpan&)>& visit)
+void Loader3ds::forEachObject(const ChunkSpan& editor, const std::function<void(const ChunkSpan&)>& visit)
 {
-    ForEachChunk(editor, kObjectChunk, [&](const ChunkSpan& object) {
-        ReadString(objectName, 99);
-        ChunkSpan first = ReadChunk();
+    forEachChunk(editor, kObjectChunk, [&](const ChunkSpan& object) {
+        readString(objectName, 99);
+        ChunkSpan first = readChunk();
         first.end = std::min(first.end, object.end);
         visit(first);
     });
 }
 
-bool Loader3ds::FinishMeshes()
+bool Loader3ds::finishMeshes()
 {
     for (Mesh& mesh : meshes) {
-        if (!mesh.FinishMesh()) {
+        if (!mesh.finishMesh()) {
             reportError("Loader3ds::Read3DS - a mesh needs more than 65536 vertices after smoothing");
-            refusalReason = "a mesh needs more than 65536 vertices after smoothing";
-            Clear();
+            refusal = "a mesh needs more than 65536 vertices after smoothing";
+            failure = Failure::TooManyVertices;
+            clear();
             return false;
         }
     }

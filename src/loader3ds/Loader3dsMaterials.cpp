@@ -7,7 +7,7 @@
 namespace {
 
 // Shininess and transparency stay within 0 to 1; not a number becomes 0.
-float ClampFraction(float value)
+float clampFraction(float value)
 {
     if (!(value >= 0.0f))
         return 0.0f;
@@ -16,22 +16,22 @@ float ClampFraction(float value)
 
 }  // namespace
 
-ColorRGB Loader3ds::ReadColor(const ChunkSpan& chunk)
+ColorRGB Loader3ds::readColor(const ChunkSpan& chunk)
 {
-    GotoChunk(chunk);
+    gotoChunk(chunk);
     ColorRGB color;
     switch (chunk.id) {
     case kColorFloatChunk:
     case kColorFloatLinearChunk:
-        color.r = ReadFloat();
-        color.g = ReadFloat();
-        color.b = ReadFloat();
+        color.r = readFloat();
+        color.g = readFloat();
+        color.b = readFloat();
         break;
     case kColorBytesChunk:
     case kColorBytesLinearChunk:
-        color.r = static_cast<float>(ReadByte() / 255.0);
-        color.g = static_cast<float>(ReadByte() / 255.0);
-        color.b = static_cast<float>(ReadByte() / 255.0);
+        color.r = static_cast<float>(readByte() / 255.0);
+        color.g = static_cast<float>(readByte() / 255.0);
+        color.b = static_cast<float>(readByte() / 255.0);
         break;
     default:
         reportError("Loader3ds::ReadColor - error this is not a color chunk");
@@ -40,52 +40,52 @@ ColorRGB Loader3ds::ReadColor(const ChunkSpan& chunk)
     return color;
 }
 
-float Loader3ds::ReadPercentage(const ChunkSpan& chunk)
+float Loader3ds::readPercentage(const ChunkSpan& chunk)
 {
-    GotoChunk(chunk);
+    gotoChunk(chunk);
     switch (chunk.id) {
     case kPercentWordChunk:
-        return static_cast<float>(static_cast<int16_t>(ReadWord()) / 100.0);
+        return static_cast<float>(static_cast<int16_t>(readWord()) / 100.0);
     case kPercentFloatChunk:
-        return ReadFloat();
+        return readFloat();
     default:
         reportError("Loader3ds::ReadPercentage - error, the chunk is not a percentage chunk");
         return 0.0f;
     }
 }
 
-void Loader3ds::ReadMaterial(const ChunkSpan& chunk)
+void Loader3ds::readMaterial(const ChunkSpan& chunk)
 {
     Material material;
     bool abandoned = false;
-    GotoChunk(chunk);
-    WalkSubChunks(chunk, [&](const ChunkSpan& child) {
+    gotoChunk(chunk);
+    walkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
         case kMaterialNameChunk: {
             char name[kMaterialNameCapacity];
-            ReadString(name, sizeof name);
-            material.AssignName(name);
+            readString(name, sizeof name);
+            material.assignName(name);
             break;
         }
-        case kAmbientChunk: material.ambient = ReadColor(ReadChunk()); break;
-        case kDiffuseChunk: material.diffuse = ReadColor(ReadChunk()); break;
-        case kSpecularChunk: material.specular = ReadColor(ReadChunk()); break;
-        case kShininessChunk: material.shininess = ClampFraction(ReadPercentage(ReadChunk())); break;
-        case kTransparencyChunk: material.transparency = ClampFraction(ReadPercentage(ReadChunk())); break;
+        case kAmbientChunk: material.ambient = readColor(readChunk()); break;
+        case kDiffuseChunk: material.diffuse = readColor(readChunk()); break;
+        case kSpecularChunk: material.specular = readColor(readChunk()); break;
+        case kShininessChunk: material.shininess = clampFraction(readPercentage(readChunk())); break;
+        case kTransparencyChunk: material.transparency = clampFraction(readPercentage(readChunk())); break;
         case kWireframeChunk: material.shading = 0; break;
         case kShadingChunk: {
-            const int16_t shading = static_cast<int16_t>(ReadWord());
+            const int16_t shading = static_cast<int16_t>(readWord());
             if (shading >= 0 && shading <= 4)
                 material.shading = shading;
             break;
         }
-        case kTextureMap1Chunk: ReadMap(child, material.textureMap1); break;
-        case kTextureMap2Chunk: ReadMap(child, material.textureMap2); break;
-        case kOpacityMapChunk: ReadMap(child, material.opacityMap); break;
-        case kBumpMapChunk: ReadMap(child, material.bumpMap); break;
-        case kSpecularMapChunk: ReadMap(child, material.specularMap); break;
+        case kTextureMap1Chunk: readMap(child, material.textureMap1); break;
+        case kTextureMap2Chunk: readMap(child, material.textureMap2); break;
+        case kOpacityMapChunk: readMap(child, material.opacityMap); break;
+        case kBumpMapChunk: readMap(child, material.bumpMap); break;
+        case kSpecularMapChunk: readMap(child, material.specularMap); break;
         case kReflectionMapChunk:
-            if (!ReadReflectionMap(material.reflectionMap)) {
+            if (!readReflectionMap(material.reflectionMap)) {
                 reportError("Loader3ds::ReadMaterial - error, expected chunk not found");
                 abandoned = true;
             }
@@ -102,32 +102,32 @@ void Loader3ds::ReadMaterial(const ChunkSpan& chunk)
 
 // The strength comes from the first child, whatever its id; the file name only
 // tells whether the map is automatic.
-bool Loader3ds::ReadReflectionMap(TextureMap& map)
+bool Loader3ds::readReflectionMap(TextureMap& map)
 {
-    const ChunkSpan strength = ReadChunk();
-    map.strength = ReadPercentage(strength);
-    SkipChunk(strength);
-    const ChunkSpan file = ReadChunk();
+    const ChunkSpan strength = readChunk();
+    map.strength = readPercentage(strength);
+    skipChunk(strength);
+    const ChunkSpan file = readChunk();
     if (file.id != kMapFileNameChunk)
         return false;
     char name[30];
-    if (ReadString(name, sizeof name) == 0)
+    if (readString(name, sizeof name) == 0)
         std::strcpy(map.fileName, "auto");
     return true;
 }
 
-void Loader3ds::ReadMap(const ChunkSpan& chunk, TextureMap& map)
+void Loader3ds::readMap(const ChunkSpan& chunk, TextureMap& map)
 {
-    GotoChunk(chunk);
-    WalkSubChunks(chunk, [&](const ChunkSpan& child) {
+    gotoChunk(chunk);
+    walkSubChunks(chunk, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case kPercentWordChunk: map.strength = ReadPercentage(child); break;
-        case kMapFileNameChunk: ReadString(map.fileName, sizeof map.fileName); break;
-        case kMapUScaleChunk: map.uScale = ReadFloat(); break;
-        case kMapVScaleChunk: map.vScale = ReadFloat(); break;
-        case kMapUOffsetChunk: map.uOffset = ReadFloat(); break;
-        case kMapVOffsetChunk: map.vOffset = ReadFloat(); break;
-        case kMapRotationChunk: map.angle = ReadFloat(); break;
+        case kPercentWordChunk: map.strength = readPercentage(child); break;
+        case kMapFileNameChunk: readString(map.fileName, sizeof map.fileName); break;
+        case kMapUScaleChunk: map.uScale = readFloat(); break;
+        case kMapVScaleChunk: map.vScale = readFloat(); break;
+        case kMapUOffsetChunk: map.uOffset = readFloat(); break;
+        case kMapVOffsetChunk: map.vOffset = readFloat(); break;
+        case kMapRotationChunk: map.angle = readFloat(); break;
         default: break;
         }
         return true;

@@ -6,24 +6,24 @@
 
 namespace {
 
-Vec3 Subtract(const Vec4& a, const Vec4& b)
+Vec3 subtract(const Vec4& a, const Vec4& b)
 {
     return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-Vec3 Cross(const Vec3& a, const Vec3& b)
+Vec3 cross(const Vec3& a, const Vec3& b)
 {
     return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-void Accumulate(Vec3& sum, const Vec3& v)
+void accumulate(Vec3& sum, const Vec3& v)
 {
     sum.x += v.x;
     sum.y += v.y;
     sum.z += v.z;
 }
 
-Vec3 Normalize(const Vec3& v)
+Vec3 normalize(const Vec3& v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (length == 0.0f)
@@ -33,17 +33,17 @@ Vec3 Normalize(const Vec3& v)
 }
 
 // One component of a face tangent; 0 when the texture coordinates span no area.
-float TangentComponent(float p0, float p1, float p2, const Vec2& t0, const Vec2& t1, const Vec2& t2)
+float tangentComponent(float p0, float p1, float p2, const Vec2& t0, const Vec2& t1, const Vec2& t2)
 {
     const Vec3 e1{p1 - p0, t1.u - t0.u, t1.v - t0.v};
     const Vec3 e2{p2 - p0, t2.u - t0.u, t2.v - t0.v};
-    const Vec3 q = Cross(e1, e2);
+    const Vec3 q = cross(e1, e2);
     if (q.x == 0.0f)
         return 0.0f;
     return -q.y / q.x;
 }
 
-void ReplaceCorner(MeshFace& face, uint32_t from, uint32_t to)
+void replaceCorner(MeshFace& face, uint32_t from, uint32_t to)
 {
     const uint16_t corner = static_cast<uint16_t>(to);
     if (face.a == from)
@@ -58,17 +58,17 @@ void ReplaceCorner(MeshFace& face, uint32_t from, uint32_t to)
 // faces using it. Adding face by face in index order, corner a, b, then c, adds
 // to each vertex in the order of its adjacency list.
 template <typename FaceVector>
-void SumOverCorners(const std::vector<MeshFace>& faces, FaceVector faceVector, std::vector<Vec3>& sums)
+void sumOverCorners(const std::vector<MeshFace>& faces, FaceVector faceVector, std::vector<Vec3>& sums)
 {
     std::fill(sums.begin(), sums.end(), Vec3{});
     for (const MeshFace& face : faces) {
         const Vec3 v = faceVector(face);
-        Accumulate(sums[face.a], v);
-        Accumulate(sums[face.b], v);
-        Accumulate(sums[face.c], v);
+        accumulate(sums[face.a], v);
+        accumulate(sums[face.b], v);
+        accumulate(sums[face.c], v);
     }
     for (Vec3& sum : sums)
-        sum = Normalize(sum);
+        sum = normalize(sum);
 }
 
 // For each vertex, the faces using it: face by face in index order, corner a,
@@ -98,102 +98,102 @@ struct FaceAdjacency {
 
 }  // namespace
 
-void Mesh::SetVertexCount(uint32_t count)
+void Mesh::setVertexCount(uint32_t count)
 {
-    vertices.resize(count, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
-    normals.resize(count);
-    binormals.resize(count);
-    tangents.resize(count);
-    texCoords.resize(count);
+    vertexArray.resize(count, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
+    normalArray.resize(count);
+    binormalArray.resize(count);
+    tangentArray.resize(count);
+    texCoordArray.resize(count);
 }
 
-void Mesh::PutVertex(uint32_t index, const Vec4& vertex)
+void Mesh::putVertex(uint32_t index, const Vec4& vertex)
 {
-    if (index < VertexCount())
-        vertices[index] = vertex;
+    if (index < vertexCount())
+        vertexArray[index] = vertex;
 }
 
-void Mesh::PutTexCoord(uint32_t index, const Vec2& texCoord)
+void Mesh::putTexCoord(uint32_t index, const Vec2& texCoord)
 {
-    if (index < VertexCount())
-        texCoords[index] = texCoord;
+    if (index < vertexCount())
+        texCoordArray[index] = texCoord;
 }
 
-void Mesh::SetFaceCount(uint32_t count)
+void Mesh::setFaceCount(uint32_t count)
 {
     faces.resize(count);
-    triangles.resize(count);
+    triangleArray.resize(count);
 }
 
-void Mesh::PutFace(uint32_t index, const MeshFace& face)
+void Mesh::putFace(uint32_t index, const MeshFace& face)
 {
     if (index < faces.size())
         faces[index] = face;
 }
 
-void Mesh::SetSmoothing(uint32_t index, uint32_t smoothing)
+void Mesh::setSmoothing(uint32_t index, uint32_t smoothing)
 {
     if (index < faces.size())
         faces[index].smoothing = smoothing;
 }
 
-bool Mesh::FinishMesh()
+bool Mesh::finishMesh()
 {
-    DropFacesOutsideVertices();
-    if (!BuildNormals())
+    dropFacesOutsideVertices();
+    if (!buildNormals())
         return false;
-    BuildTangentFrames();
+    buildTangentFrames();
     return true;
 }
 
-void Mesh::DropFacesOutsideVertices()
+void Mesh::dropFacesOutsideVertices()
 {
-    const uint32_t vertexCount = VertexCount();
-    const auto outside = [vertexCount](const MeshFace& face) {
-        return face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount;
+    const uint32_t vertexTotal = vertexCount();
+    const auto outside = [vertexTotal](const MeshFace& face) {
+        return face.a >= vertexTotal || face.b >= vertexTotal || face.c >= vertexTotal;
     };
     faces.erase(std::remove_if(faces.begin(), faces.end(), outside), faces.end());
-    triangles.resize(faces.size());
+    triangleArray.resize(faces.size());
 }
 
-bool Mesh::BuildNormals()
+bool Mesh::buildNormals()
 {
-    if (!SplitSmoothingGroups())
+    if (!splitSmoothingGroups())
         return false;
-    SumOverCorners(faces, [this](const MeshFace& face) { return FaceNormal(face); }, normals);
+    sumOverCorners(faces, [this](const MeshFace& face) { return faceNormal(face); }, normalArray);
     for (size_t i = 0; i < faces.size(); ++i)
-        triangles[i] = TriangleIndices{faces[i].a, faces[i].b, faces[i].c};
+        triangleArray[i] = TriangleIndices{faces[i].a, faces[i].b, faces[i].c};
     return true;
 }
 
 // Counter-clockwise unit normal; copies made by the split share their
 // original's position, so it is the same before and after the split.
-Vec3 Mesh::FaceNormal(const MeshFace& face) const
+Vec3 Mesh::faceNormal(const MeshFace& face) const
 {
-    const Vec4& pa = vertices[face.a];
-    const Vec4& pb = vertices[face.b];
-    const Vec4& pc = vertices[face.c];
-    return Normalize(Cross(Subtract(pb, pc), Subtract(pb, pa)));
+    const Vec4& pa = vertexArray[face.a];
+    const Vec4& pb = vertexArray[face.b];
+    const Vec4& pc = vertexArray[face.c];
+    return normalize(cross(subtract(pb, pc), subtract(pb, pa)));
 }
 
-bool Mesh::SplitSmoothingGroups()
+bool Mesh::splitSmoothingGroups()
 {
-    const uint32_t vertexCount = VertexCount();
-    const FaceAdjacency adjacency(faces, vertexCount);
+    const uint32_t vertexTotal = vertexCount();
+    const FaceAdjacency adjacency(faces, vertexTotal);
     std::vector<uint32_t> copySources;
-    for (uint32_t v = 0; v < vertexCount; ++v) {
+    for (uint32_t v = 0; v < vertexTotal; ++v) {
         const uint32_t start = adjacency.listStart[v];
         const uint32_t length = adjacency.listStart[v + 1] - start;
-        if (!SplitVertex(v, adjacency.faceLists.data() + start, length, copySources))
+        if (!splitVertex(v, adjacency.faceLists.data() + start, length, copySources))
             return false;
     }
-    AppendVertexCopies(copySources);
+    appendVertexCopies(copySources);
     return true;
 }
 
 // Gives every further smoothing value among the vertex's faces, in order of
 // first appearance, a copy of the vertex; copy k is appended at vertex count + k.
-bool Mesh::SplitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listLength,
+bool Mesh::splitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listLength,
                        std::vector<uint32_t>& copySources)
 {
     if (listLength == 0)
@@ -220,51 +220,51 @@ bool Mesh::SplitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listL
 
     // runs[0] holds the first face of the list and keeps the vertex
     for (size_t r = 1; r < runs.size(); ++r) {
-        const uint64_t copy = uint64_t{VertexCount()} + copySources.size();
+        const uint64_t copy = uint64_t{vertexCount()} + copySources.size();
         if (copy >= kMaxVertices)
             return false;
         copySources.push_back(vertex);
         const uint32_t smoothing = keyed[runs[r].second].first;
         for (uint32_t k = runs[r].second; k < listLength && keyed[k].first == smoothing; ++k)
-            ReplaceCorner(faces[faceList[keyed[k].second]], vertex, static_cast<uint32_t>(copy));
+            replaceCorner(faces[faceList[keyed[k].second]], vertex, static_cast<uint32_t>(copy));
     }
     return true;
 }
 
 // Copies take their original's position and texture coordinates.
-void Mesh::AppendVertexCopies(const std::vector<uint32_t>& copySources)
+void Mesh::appendVertexCopies(const std::vector<uint32_t>& copySources)
 {
     if (copySources.empty())
         return;
-    const size_t total = vertices.size() + copySources.size();
-    vertices.reserve(total);
-    texCoords.reserve(total);
+    const size_t total = vertexArray.size() + copySources.size();
+    vertexArray.reserve(total);
+    texCoordArray.reserve(total);
     for (uint32_t source : copySources) {
-        vertices.push_back(vertices[source]);
-        texCoords.push_back(texCoords[source]);
+        vertexArray.push_back(vertexArray[source]);
+        texCoordArray.push_back(texCoordArray[source]);
     }
-    for (std::vector<Vec3>* perVertex : {&normals, &binormals, &tangents}) {
+    for (std::vector<Vec3>* perVertex : {&normalArray, &binormalArray, &tangentArray}) {
         perVertex->reserve(total);
         perVertex->resize(total);
     }
 }
 
 // Each component is 0 where the texture coordinates span no area.
-Vec3 Mesh::FaceTangent(const MeshFace& face) const
+Vec3 Mesh::faceTangent(const MeshFace& face) const
 {
-    const Vec4& p0 = vertices[face.a];
-    const Vec4& p1 = vertices[face.b];
-    const Vec4& p2 = vertices[face.c];
-    const Vec2& t0 = texCoords[face.a];
-    const Vec2& t1 = texCoords[face.b];
-    const Vec2& t2 = texCoords[face.c];
-    return Vec3{TangentComponent(p0.x, p1.x, p2.x, t0, t1, t2), TangentComponent(p0.y, p1.y, p2.y, t0, t1, t2),
-                TangentComponent(p0.z, p1.z, p2.z, t0, t1, t2)};
+    const Vec4& p0 = vertexArray[face.a];
+    const Vec4& p1 = vertexArray[face.b];
+    const Vec4& p2 = vertexArray[face.c];
+    const Vec2& t0 = texCoordArray[face.a];
+    const Vec2& t1 = texCoordArray[face.b];
+    const Vec2& t2 = texCoordArray[face.c];
+    return Vec3{tangentComponent(p0.x, p1.x, p2.x, t0, t1, t2), tangentComponent(p0.y, p1.y, p2.y, t0, t1, t2),
+                tangentComponent(p0.z, p1.z, p2.z, t0, t1, t2)};
 }
 
-void Mesh::BuildTangentFrames()
+void Mesh::buildTangentFrames()
 {
-    SumOverCorners(faces, [this](const MeshFace& face) { return FaceTangent(face); }, tangents);
-    for (size_t v = 0; v < tangents.size(); ++v)
-        binormals[v] = Normalize(Cross(tangents[v], normals[v]));
+    sumOverCorners(faces, [this](const MeshFace& face) { return faceTangent(face); }, tangentArray);
+    for (size_t v = 0; v < tangentArray.size(); ++v)
+        binormalArray[v] = normalize(cross(tangentArray[v], normalArray[v]));
 }

@@ -3,10 +3,10 @@
 namespace {
 
 template <typename Record>
-const Record* FirstNamed(const std::vector<Record>& records, const std::string& text)
+const Record* firstNamed(const std::vector<Record>& records, const std::string& text)
 {
     for (const Record& record : records) {
-        if (record.HasName(text))
+        if (record.hasName(text))
             return &record;
     }
     return nullptr;
@@ -14,7 +14,7 @@ const Record* FirstNamed(const std::vector<Record>& records, const std::string& 
 
 }  // namespace
 
-void SceneLoader::Clear()
+void SceneLoader::clear()
 {
     cameras.clear();
     lights.clear();
@@ -22,17 +22,17 @@ void SceneLoader::Clear()
     materials.clear();
 }
 
-const Mesh* SceneLoader::MeshNamed(const std::string& text) const
+const Mesh* SceneLoader::meshNamed(const std::string& text) const
 {
-    return FirstNamed(meshes, text);
+    return firstNamed(meshes, text);
 }
 
-const Material* SceneLoader::MaterialNamed(const std::string& text) const
+const Material* SceneLoader::materialNamed(const std::string& text) const
 {
-    return FirstNamed(materials, text);
+    return firstNamed(materials, text);
 }
 
-const Light* SceneLoader::LightNamed(const std::string& text) const
+const Light* SceneLoader::lightNamed(const std::string& text) const
 {
-    return FirstNamed(lights, text);
+    return firstNamed(lights, text);
 }

@@ -73,13 +73,13 @@ bool ModelObject::init(ObjectHost& host, int argc, const char* const* argv)
     host.noteFileRead(argv[0]);
     if (!load(argv[0]))
         return false;
-    for (uint32_t n = 0; n < loader.MaterialCount(); ++n)
-        materialTextures.push_back(host.findResource(mapFileName(loader.MaterialAt(n).textureMap1)));
-    for (uint32_t m = 0; m < loader.MeshCount(); ++m) {
+    for (uint32_t n = 0; n < loader.materialCount(); ++n)
+        materialTextures.push_back(host.findResource(mapFileName(loader.materialAt(n).textureMap1)));
+    for (uint32_t m = 0; m < loader.meshCount(); ++m) {
         parameters.append("meshes." + std::to_string(m) + ".", kTransformParameters);
         meshTransforms.push_back(kTransformParameters.defaultSettings());
     }
-    for (uint32_t n = 0; n < loader.MaterialCount(); ++n) {
+    for (uint32_t n = 0; n < loader.materialCount(); ++n) {
         parameters.append("materials." + std::to_string(n) + ".", kMaterialParameters);
         materialFlags.push_back(kMaterialParameters.defaultSettings());
     }
@@ -90,10 +90,10 @@ bool ModelObject::init(ObjectHost& host, int argc, const char* const* argv)
 // before the usual line.
 bool ModelObject::load(const char* fileName)
 {
-    if (loader.LoadFile(fileName))
+    if (loader.loadFile(fileName))
         return true;
-    if (!loader.RefusalReason().empty())
-        report(std::string(fileName) + ": " + loader.RefusalReason());
+    if (!loader.refusalReason().empty())
+        report(std::string(fileName) + ": " + loader.refusalReason());
     report(std::string(fileName) + " could not be opened");
     return false;
 }
@@ -109,7 +109,7 @@ void ModelObject::render(RenderPass)
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glEnable(GL_BLEND);
-    for (uint32_t i = 0; i < loader.MeshCount(); ++i)
+    for (uint32_t i = 0; i < loader.meshCount(); ++i)
         drawMesh(i);
 }
 
@@ -129,13 +129,13 @@ void ModelObject::drawMesh(uint32_t meshIndex) const
     glRotatef(model.rotateY + local.rotateY, 0, 1, 0);
     glRotatef(model.rotateZ + local.rotateZ, 0, 0, 1);
 
-    const Mesh& mesh = loader.MeshAt(meshIndex);
+    const Mesh& mesh = loader.meshAt(meshIndex);
     applyMaterial(mesh);
-    glVertexPointer(4, GL_FLOAT, 0, mesh.Vertices());
-    glNormalPointer(GL_FLOAT, 0, mesh.Normals());
-    glColorPointer(3, GL_FLOAT, 0, mesh.Binormals());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * mesh.TriangleCount()), GL_UNSIGNED_SHORT,
-                   mesh.Triangles());
+    glVertexPointer(4, GL_FLOAT, 0, mesh.vertices());
+    glNormalPointer(GL_FLOAT, 0, mesh.normals());
+    glColorPointer(3, GL_FLOAT, 0, mesh.binormals());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * mesh.triangleCount()), GL_UNSIGNED_SHORT,
+                   mesh.triangles());
     glPopMatrix();
 }
 
@@ -143,11 +143,11 @@ void ModelObject::drawMesh(uint32_t meshIndex) const
 // untextured.
 void ModelObject::applyMaterial(const Mesh& mesh) const
 {
-    if (mesh.MaterialIndexCount() == 0 || mesh.MaterialIndexAt(0) >= materialFlags.size()) {
+    if (mesh.materialIndexCount() == 0 || mesh.materialIndexAt(0) >= materialFlags.size()) {
         disableTexturing();
         return;
     }
-    const uint32_t material = mesh.MaterialIndexAt(0);
+    const uint32_t material = mesh.materialIndexAt(0);
     const MaterialFlags& flags = materialFlags[material];
     if (!flags.textured) {
         disableTexturing();
@@ -155,7 +155,7 @@ void ModelObject::applyMaterial(const Mesh& mesh) const
     }
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glBindTexture(GL_TEXTURE_2D, materialTextures[material].texture);
-    glTexCoordPointer(2, GL_FLOAT, 0, mesh.TexCoords());
+    glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords());
     glEnable(GL_TEXTURE_2D);
     if (flags.translucent) {
         setBlendMode(AdditiveBlending);

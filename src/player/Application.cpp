@@ -1,57 +1,33 @@
-#include "app/Application.h"
+#include "player/Application.h"
 
-#include <string>
+#include <SDL.h>
 
-#include "DriverPins.h"
-#include "app/GlSetup.h"
-#include "app/Interrupts.h"
-#include "app/ShowSetUp.h"
-#include "app/TimeOverrides.h"
-#include "base/Diagnostics.h"
+#include "player/Interrupts.h"
 
-Application::Application() : engine(new Engine) {}
+Application::Application(const ShowOverrides& overrides)
+    : stage(StageOptions{Surface::Window, overrides, nullptr}), engine(new Engine)
+{
+}
 
 Application::~Application()
 {
     engine.reset();
-    music.release();
-    if (sdlStarted) {
-        keepGraphicsDriversLoaded();
-        SDL_Quit();
-    }
 }
 
-bool Application::startUp(int width, int height, int bitsPerPixel, bool fullscreen)
+bool Application::startUp()
 {
-    if (!engine->loadHeader())
-        return false;
-    if (!startSdl())
-        return false;
-    sdlStarted = true;
-    music.load(engine->musicFile());
-    video = overrideVideo(engine->getVideoSettings(), width, height, bitsPerPixel, fullscreen);
-    screen = openShowWindow(video);
-    if (!screen)
-        return false;
-    setUpGlState(video.width, video.height);
-    SDL_GL_SwapBuffers();
-    return engine->loadBlocks();
-}
-
-void Application::overrideTimes(const std::string& start, const std::string& end)
-{
-    overrideShowTimes(*engine, start, end);
+    return stage.open(*engine);
 }
 
 int Application::run()
 {
     startHonouringInterruptsGracefully();
     engine->startClock();
-    music.play(engine->startOffset());
+    stage.music().play(engine->startOffset());
     for (;;) {
         if (quitRequested() || interruptRequested())
             return 0;
-        engine->updateFrame(video);
+        engine->updateFrame(stage.video());
         SDL_GL_SwapBuffers();
         if (engine->isFinished())
             return 0;

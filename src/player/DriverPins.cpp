@@ -1,4 +1,4 @@
-#include "DriverPins.h"
+#include "player/DriverPins.h"
 
 #ifdef VORN_SANITIZE
 

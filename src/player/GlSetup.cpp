@@ -1,4 +1,4 @@
-#include "app/GlSetup.h"
+#include "player/GlSetup.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

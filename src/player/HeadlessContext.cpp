@@ -1,4 +1,4 @@
-#include "app/HeadlessContext.h"
+#include "player/HeadlessContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -7,40 +7,11 @@
 
 #include <string>
 
-#include "DriverPins.h"
-#include "GlFunctions.h"
+#include "player/DriverPins.h"
+#include "player/GlFunctions.h"
 #include "base/Diagnostics.h"
 
 namespace {
-
-// Framebuffer objects are not part of the OpenGL 1.x interface the system
-// library exports; they are looked up at run time.
-struct FramebufferFunctions {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-
-    bool load()
-    {
-        return findGlFunction(genFramebuffers, "glGenFramebuffers") &&
-               findGlFunction(deleteFramebuffers, "glDeleteFramebuffers") &&
-               findGlFunction(bindFramebuffer, "glBindFramebuffer") &&
-               findGlFunction(genRenderbuffers, "glGenRenderbuffers") &&
-               findGlFunction(deleteRenderbuffers, "glDeleteRenderbuffers") &&
-               findGlFunction(bindRenderbuffer, "glBindRenderbuffer") &&
-               findGlFunction(renderbufferStorage, "glRenderbufferStorage") &&
-               findGlFunction(framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-               findGlFunction(checkFramebufferStatus, "glCheckFramebufferStatus");
-    }
-};
-
-FramebufferFunctions gl;
 
 bool fail(const std::string& why)
 {
@@ -60,9 +31,9 @@ std::string eglErrorText()
 HeadlessContext::~HeadlessContext()
 {
     if (framebuffer) {
-        gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.deleteFramebuffers(1, &framebuffer);
-        gl.deleteRenderbuffers(2, renderbuffers);
+        glExtensions.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        glExtensions.deleteFramebuffers(1, &framebuffer);
+        glExtensions.deleteRenderbuffers(2, renderbuffers);
     }
     if (context) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -94,24 +65,24 @@ bool HeadlessContext::open(int width, int height)
     context = eglContext;
     if (!eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext))
         return fail("the OpenGL context cannot be made current (" + eglErrorText() + ")");
-    if (!gl.load())
+    if (!glExtensions.loadFramebuffers())
         return fail("OpenGL has no framebuffer objects");
     GLint largest = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     if (width > largest || height > largest)
         return fail(std::to_string(width) + "x" + std::to_string(height) + " is larger than this OpenGL draws (" +
                     std::to_string(largest) + " a side)");
-    gl.genFramebuffers(1, &framebuffer);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl.genRenderbuffers(2, renderbuffers);
+    glExtensions.genFramebuffers(1, &framebuffer);
+    glExtensions.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glExtensions.genRenderbuffers(2, renderbuffers);
     const GLenum formats[] = {GL_RGBA8, GL_DEPTH_COMPONENT24};
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
     for (int i = 0; i < 2; ++i) {
-        gl.bindRenderbuffer(GL_RENDERBUFFER, renderbuffers[i]);
-        gl.renderbufferStorage(GL_RENDERBUFFER, formats[i], width, height);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, renderbuffers[i]);
+        glExtensions.bindRenderbuffer(GL_RENDERBUFFER, renderbuffers[i]);
+        glExtensions.renderbufferStorage(GL_RENDERBUFFER, formats[i], width, height);
+        glExtensions.framebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, renderbuffers[i]);
     }
-    if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (glExtensions.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return fail("no " + std::to_string(width) + "x" + std::to_string(height) + " framebuffer");
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);

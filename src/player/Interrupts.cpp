@@ -1,4 +1,4 @@
-#include "app/Interrupts.h"
+#include "player/Interrupts.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/MusicPlayer.h"
+#include "player/MusicPlayer.h"
 
 #include <SDL.h>
 

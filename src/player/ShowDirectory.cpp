@@ -1,4 +1,4 @@
-#include "app/ShowDirectory.h"
+#include "player/ShowDirectory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,15 +14,15 @@ bool enterShowDirectory(const std::string& directory)
         return true;
     struct stat status;
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        report("vorn: " + directory + ": no such show folder");
+        reportFromProgram(directory + ": no such show folder");
         return false;
     }
     if (stat((directory + "/data/script.txt").c_str(), &status) != 0) {
-        report("vorn: " + directory + ": not a show folder (it holds no data/script.txt)");
+        reportFromProgram(directory + ": not a show folder (it holds no data/script.txt)");
         return false;
     }
     if (chdir(directory.c_str()) != 0) {
-        report("vorn: " + directory + ": " + std::strerror(errno));
+        reportFromProgram(directory + ": " + std::strerror(errno));
         return false;
     }
     return true;

@@ -1,39 +1,109 @@
-#include "app/ShowSetUp.h"
+#include "player/ShowStage.h"
 
-#include "base/Diagnostics.h"
+#include <SDL.h>
 
-bool startSdl()
+#include "player/DriverPins.h"
+#include "player/GlSetup.h"
+#include "player/TimeOverrides.h"
+
+#ifndef __EMSCRIPTEN__
+#include "player/HeadlessContext.h"
+#endif
+
+ShowStage::ShowStage(StageOptions stageOptions) : options(std::move(stageOptions))
 {
+    if (options.diagnostics)
+        sink.emplace(options.diagnostics);
+}
+
+ShowStage::~ShowStage()
+{
+    musicPlayer.release();
+    if (sdlStarted) {
+        keepGraphicsDriversLoaded();
+        SDL_Quit();
+    }
+#ifndef __EMSCRIPTEN__
+    context.reset();
+#endif
+}
+
+bool ShowStage::open(Engine& engine)
+{
+    if (!engine.loadHeader())
+        return false;
+    if (!startSdl())
+        return false;
+    musicPlayer.load(engine.musicFile());
+    return openSurface(videoFor(engine.getVideoSettings())) && readBlocks(engine);
+}
+
+bool ShowStage::startSdl()
+{
+    if (options.surface == Surface::Headless)
+        return true;
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
         report(std::string("Unable to init SDL: ") + SDL_GetError());
         return false;
     }
+    sdlStarted = true;
     return true;
 }
 
-VideoSettings overrideVideo(VideoSettings video, int width, int height, int bitsPerPixel, bool fullscreen)
+VideoSettings ShowStage::videoFor(const VideoSettings& show) const
 {
-    if (width != 0)
-        video.width = width;
-    if (height != 0)
-        video.height = height;
-    if (fullscreen)
+    VideoSettings video = show;
+    if (options.overrides.width != 0)
+        video.width = options.overrides.width;
+    if (options.overrides.height != 0)
+        video.height = options.overrides.height;
+    if (options.overrides.fullscreen)
         video.fullscreen = true;
-    if (bitsPerPixel != 0)
-        video.bitsPerPixel = bitsPerPixel;
     return video;
 }
 
-SDL_Surface* openShowWindow(const VideoSettings& video)
+bool ShowStage::openSurface(const VideoSettings& video)
 {
-    const Uint32 flags = video.fullscreen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL;
-    SDL_Surface* screen = SDL_SetVideoMode(video.width, video.height, video.bitsPerPixel, flags);
-    if (!screen) {
-        report("Unable to set " + std::to_string(video.width) + "x" + std::to_string(video.height) + "x" +
-               std::to_string(video.bitsPerPixel) + " video: " + SDL_GetError());
-        return nullptr;
+    settings = video;
+    title = video.title ? video.title : "";
+    settings.title = title.c_str();
+    if (options.surface == Surface::Headless) {
+#ifndef __EMSCRIPTEN__
+        context = std::make_unique<HeadlessContext>();
+        if (!context->open(settings.width, settings.height))
+            return false;
+#endif
+        setUpGlState(settings.width, settings.height);
+        return true;
     }
-    SDL_WM_SetCaption(video.title, nullptr);
-    SDL_ShowCursor(SDL_DISABLE);
-    return screen;
+    if (!openWindow())
+        return false;
+    setUpGlState(settings.width, settings.height);
+    if (options.surface == Surface::Window)
+        SDL_GL_SwapBuffers();
+    return true;
+}
+
+bool ShowStage::openWindow()
+{
+    const bool fullscreen = settings.fullscreen && options.surface == Surface::Window;
+    const Uint32 flags = fullscreen ? SDL_OPENGL | SDL_FULLSCREEN : SDL_OPENGL;
+    if (!SDL_SetVideoMode(settings.width, settings.height, settings.bitsPerPixel, flags)) {
+        report("Unable to set " + std::to_string(settings.width) + "x" + std::to_string(settings.height) + "x" +
+               std::to_string(settings.bitsPerPixel) + " video: " + SDL_GetError());
+        return false;
+    }
+    if (options.surface == Surface::Window) {
+        SDL_WM_SetCaption(settings.title, nullptr);
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    return true;
+}
+
+bool ShowStage::readBlocks(Engine& engine) const
+{
+    if (!engine.loadBlocks())
+        return false;
+    overrideShowTimes(engine, options.overrides.startTime, options.overrides.endTime);
+    return true;
 }

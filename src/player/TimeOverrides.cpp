@@ -1,4 +1,4 @@
-#include "app/TimeOverrides.h"
+#include "player/TimeOverrides.h"
 
 void overrideShowTimes(Engine& engine, const std::string& start, const std::string& end)
 {

@@ -1,18 +1,19 @@
-#include "CheckReport.h"
+#include "reading/CheckReport.h"
 
 #include <algorithm>
 
 namespace {
 
-const char* severityWord(Severity severity)
+const char* levelWord(Level level)
 {
-    return severity == Severity::Error ? "error" : "warning";
+    return level == Level::Error ? "error" : "warning";
 }
 
 // "file:line" of a place, or `fallback` for a place without a file.
 std::string where(const std::string& file, int line, const std::string& fallback)
 {
-    if (file.empty()) return fallback;
+    if (file.empty())
+        return fallback;
     return line > 0 ? file + ":" + std::to_string(line) : file;
 }
 
@@ -44,42 +45,44 @@ void CheckReport::receive(const Diagnostic& diagnostic)
         Diagnostic place = locate(diagnostic.message);
         appendNotes(notes, diagnostic.notes);
         place.notes.insert(place.notes.begin(), notes.begin(), notes.end());
-        add(Severity::Error, place);
+        add(Level::Error, place);
         return;
     }
     if (pending && pending->place->file == diagnostic.file && pending->place->line == diagnostic.line) {
         Group failed = std::move(*pending);
         pending.reset();
         appendNotes(failed.notes, notes);
-        add(Severity::Error, merged(failed, diagnostic, failed.notes));
+        add(Level::Error, merged(failed, diagnostic, failed.notes));
         return;
     }
     flushPending();
     Diagnostic place = diagnostic;
     place.notes.insert(place.notes.begin(), notes.begin(), notes.end());
-    add(Severity::Error, place);
+    add(Level::Error, place);
 }
 
-void CheckReport::beginGroup(Severity severity, std::optional<Diagnostic> place)
+void CheckReport::beginGroup(Level level, std::optional<Diagnostic> place)
 {
     flushPending();
-    group = Group{severity, std::move(place), {}, {}};
+    group = Group{level, std::move(place), {}, {}};
 }
 
 int CheckReport::endGroup(const std::vector<DiagnosticNote>& notes)
 {
     Group done = std::move(*group);
     group.reset();
-    if (done.reported.empty()) return -1;
+    if (done.reported.empty())
+        return -1;
     const Diagnostic place = done.place ? *done.place : locate("");
-    return add(done.severity, merged(done, place, notes));
+    return add(done.level, merged(done, place, notes));
 }
 
 int CheckReport::endFailedCommand(const std::vector<DiagnosticNote>& notes)
 {
     Group done = std::move(*group);
     group.reset();
-    if (!done.place) done.place = locate("");
+    if (!done.place)
+        done.place = locate("");
     done.notes = notes;
     pending = std::move(done);
     return -1;
@@ -110,22 +113,23 @@ Diagnostic CheckReport::merged(const Group& gathered, Diagnostic place, const st
 
 void CheckReport::flushPending()
 {
-    if (!pending) return;
+    if (!pending)
+        return;
     Group failed = std::move(*pending);
     pending.reset();
-    add(Severity::Error, merged(failed, *failed.place, failed.notes));
+    add(Level::Error, merged(failed, *failed.place, failed.notes));
 }
 
-int CheckReport::add(Severity severity, const Diagnostic& place)
+int CheckReport::add(Level level, const Diagnostic& place)
 {
-    const auto key = std::make_tuple(static_cast<int>(severity), place.file, place.line, place.message);
+    const auto key = std::make_tuple(static_cast<int>(level), place.file, place.line, place.message);
     const auto known = indexOf.find(key);
     if (known != indexOf.end()) {
         ++found[static_cast<size_t>(known->second)].repeats;
         return known->second;
     }
     Problem problem;
-    problem.severity = severity;
+    problem.place.level = level;
     for (const DiagnosticNote& note : place.notes) {
         const auto same = [&](const DiagnosticNote& kept) {
             return kept.message == note.message && kept.file == note.file && kept.line == note.line;
@@ -147,14 +151,15 @@ void CheckReport::addNote(int problem, const DiagnosticNote& note)
 {
     std::vector<DiagnosticNote>& notes = found[static_cast<size_t>(problem)].place.notes;
     for (const DiagnosticNote& kept : notes)
-        if (kept.message == note.message && kept.file == note.file && kept.line == note.line) return;
+        if (kept.message == note.message && kept.file == note.file && kept.line == note.line)
+            return;
     notes.push_back(note);
 }
 
-int CheckReport::count(Severity severity) const
+int CheckReport::count(Level level) const
 {
     return static_cast<int>(std::count_if(found.begin(), found.end(),
-                                          [&](const Problem& problem) { return problem.severity == severity; }));
+                                          [&](const Problem& problem) { return problem.place.level == level; }));
 }
 
 void CheckReport::print(std::ostream& out, const std::string& scriptFile) const
@@ -162,7 +167,7 @@ void CheckReport::print(std::ostream& out, const std::string& scriptFile) const
     for (const Problem& problem : found) {
         const Diagnostic& place = problem.place;
         const std::string at = where(place.file, place.line, scriptFile);
-        out << terminalSafe(at + ": " + severityWord(problem.severity) + ": " +
+        out << terminalSafe(at + ": " + levelWord(problem.place.level) + ": " +
                             withLineText(place.message, place.lineText))
             << '\n';
         for (const DiagnosticNote& note : place.notes) {

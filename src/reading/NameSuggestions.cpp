@@ -7,7 +7,8 @@ size_t editDistance(const std::string& a, const std::string& b)
     // One row of the distance table at a time: row[j] is the distance
     // between the first i characters of a and the first j of b.
     std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
         size_t diagonal = row[0];
         row[0] = i;
@@ -28,9 +29,10 @@ std::string closestName(const std::string& name, const std::vector<std::string>&
     size_t best = allowed + 1;
     for (const std::string& candidate : candidates) {
         // Texts whose lengths differ by more than the allowance are further apart.
-        const size_t lengthGap = candidate.size() > name.size() ? candidate.size() - name.size()
-                                                                : name.size() - candidate.size();
-        if (candidate == name || lengthGap >= best) continue;
+        const size_t lengthGap =
+            candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+        if (candidate == name || lengthGap >= best)
+            continue;
         const size_t distance = editDistance(name, candidate);
         if (distance < best) {
             best = distance;

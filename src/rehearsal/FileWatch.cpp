@@ -1,4 +1,4 @@
-#include "app/FileWatch.h"
+#include "rehearsal/FileWatch.h"
 
 #include <sys/stat.h>
 

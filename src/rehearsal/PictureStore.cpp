@@ -1,4 +1,4 @@
-#include "app/PictureStore.h"
+#include "rehearsal/PictureStore.h"
 
 #include "resources/ResourceStore.h"
 

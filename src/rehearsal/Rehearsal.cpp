@@ -1,21 +1,18 @@
-#include "app/Rehearsal.h"
+#include "rehearsal/Rehearsal.h"
 
 #include <SDL.h>
 
-#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "DriverPins.h"
 #include "StatusLine.h"
-#include "app/GlSetup.h"
-#include "app/Interrupts.h"
-#include "app/MusicPlayer.h"
-#include "app/ShowReader.h"
-#include "app/ShowSetUp.h"
-#include "app/Transport.h"
+#include "player/GlSetup.h"
+#include "player/Interrupts.h"
+#include "player/ShowStage.h"
+#include "rehearsal/ShowReader.h"
+#include "rehearsal/Transport.h"
 #include "base/Diagnostics.h"
 
 namespace {
@@ -28,19 +25,13 @@ constexpr uint32_t idleSleepMs = 5;
 // once it is known what they belong to.
 class HeldDiagnostics {
 public:
-    HeldDiagnostics()
-        : previous(setDiagnosticSink([this](const Diagnostic& diagnostic) { held.push_back(diagnostic); }))
-    {
-    }
-    ~HeldDiagnostics() { stopHolding(); }
-    HeldDiagnostics(const HeldDiagnostics&) = delete;
-    HeldDiagnostics& operator=(const HeldDiagnostics&) = delete;
+    HeldDiagnostics() : holding(std::in_place, [this](const Diagnostic& diagnostic) { held.push_back(diagnostic); }) {}
 
     // Reports the held diagnostics where they would have gone, after a
     // heading line when there is one.
     void passOn(const std::string& heading = "")
     {
-        stopHolding();
+        holding.reset();
         if (!heading.empty())
             report(heading);
         for (const Diagnostic& diagnostic : held)
@@ -49,21 +40,13 @@ public:
     }
 
 private:
-    void stopHolding()
-    {
-        if (holding)
-            setDiagnosticSink(std::move(previous));
-        holding = false;
-    }
-
     std::vector<Diagnostic> held;
-    DiagnosticSink previous;
-    bool holding = true;
+    std::optional<ScopedDiagnosticSink> holding;
 };
 
 class Rehearsal {
 public:
-    explicit Rehearsal(const CommandLine& commandLine);
+    explicit Rehearsal(const RehearsalOptions& rehearsalOptions);
     ~Rehearsal();
     Rehearsal(const Rehearsal&) = delete;
     Rehearsal& operator=(const Rehearsal&) = delete;
@@ -85,56 +68,51 @@ private:
     void drawFrame(bool afresh);
     std::string statusText() const;
 
-    CommandLine options;
+    RehearsalOptions options;
+    StatusLine status;  // outlives the stage, whose diagnostics sink writes around it
+    ShowStage stage;
     ShowReader reader;
-    StatusLine status;
-    DiagnosticSink previousSink;
-    bool sdlStarted = false;
-    VideoSettings video;
     std::string title;
     std::string scriptFile;
     std::unique_ptr<Engine> engine;     // null while no show could be read
     std::unique_ptr<Engine> firstShow;  // read at start-up, played once the clock starts
     Transport transport;
 
-    MusicPlayer music;
-    std::string musicFile;         // what the music was loaded from
+    MusicPlayer& music;
+    std::string musicFile;  // what the music was loaded from
     FileSignature musicSignature;
     bool musicTaken = false;
     bool musicPaused = false;
-    bool musicBehind = false;      // paused while the time jumped: it must move on resuming
+    bool musicBehind = false;  // paused while the time jumped: it must move on resuming
     bool musicSeeks = true;
     bool unseekableNoted = false;
 
     bool reloadAsked = false;
-    bool newShow = false;          // the next frame is the first of a show read anew
+    bool newShow = false;  // the next frame is the first of a show read anew
     bool exposed = false;
     bool statusEvent = true;
     uint32_t lastFrameTime = 0;
     uint32_t lastWatchTick = 0;
 };
 
-Rehearsal::Rehearsal(const CommandLine& commandLine)
-    : options(commandLine), reader(commandLine.startTime, commandLine.endTime)
+Rehearsal::Rehearsal(const RehearsalOptions& rehearsalOptions)
+    : options(rehearsalOptions),
+      stage(StageOptions{Surface::Window, rehearsalOptions.show,
+                         [this](const Diagnostic& diagnostic) {
+                             status.makeRoomForDiagnostic();
+                             writeToStandardError(diagnostic);
+                         }}),
+      reader(rehearsalOptions.show.startTime, rehearsalOptions.show.endTime),
+      music(stage.music())
 {
-    previousSink = setDiagnosticSink([this](const Diagnostic& diagnostic) {
-        status.makeRoomForDiagnostic();
-        std::cerr << terminalSafe(formatDiagnostic(diagnostic)) << std::flush;
-    });
 }
 
 // The shows with their textures go while the window's context is there;
-// then the music and the audio device; then SDL with the window.
+// then the stage.
 Rehearsal::~Rehearsal()
 {
     engine.reset();
     firstShow.reset();
-    music.release();
-    if (sdlStarted) {
-        keepGraphicsDriversLoaded();
-        SDL_Quit();
-    }
-    setDiagnosticSink(std::move(previousSink));
 }
 
 // In the player's order: header, SDL, music, window, the rest of the show.
@@ -143,19 +121,14 @@ bool Rehearsal::startUp()
     std::unique_ptr<Engine> show = reader.begin();
     scriptFile = show->filesRead().front();
     const bool headerRead = show->loadHeader();
-    if (!startSdl())
+    if (!stage.startSdl())
         return false;
-    sdlStarted = true;
     if (headerRead)
         takeMusicOf(*show);
     title = show->getVideoSettings().title;
-    video = overrideVideo(show->getVideoSettings(), options.width, options.height, 0, options.fullscreen);
-    video.title = title.c_str();
-    if (!openShowWindow(video))
+    if (!stage.openSurface(stage.videoFor(show->getVideoSettings())))
         return false;
     SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
-    setUpGlState(video.width, video.height);
-    SDL_GL_SwapBuffers();
     const bool read = headerRead && reader.readBlocks(*show);
     reader.finish(*show, read);
     if (read)
@@ -236,7 +209,7 @@ void Rehearsal::reload(uint32_t tick)
 {
     reloadAsked = false;
     statusEvent = true;
-    setUpGlState(video.width, video.height);
+    setUpGlState(stage.video().width, stage.video().height);
     HeldDiagnostics held;
     std::unique_ptr<Engine> show = reader.read();
     if (!show) {
@@ -252,7 +225,7 @@ void Rehearsal::adoptShow(std::unique_ptr<Engine> show, uint32_t tick)
     const bool first = !engine;
     engine = std::move(show);  // the show before goes now, with its textures
     title = engine->getVideoSettings().title;
-    const ShowSpan span = showSpanOf(*engine, options.loopFrom, options.loopTo, !options.startTime.empty());
+    const ShowSpan span = showSpanOf(*engine, options.loopFrom, options.loopTo, !options.show.startTime.empty());
     if (first)
         transport.begin(span, tick);
     else
@@ -323,7 +296,7 @@ bool Rehearsal::frameWanted(bool jumped) const
 void Rehearsal::drawFrame(bool afresh)
 {
     const uint32_t t = transport.time();
-    engine->drawFrame(t, afresh ? t : t - lastFrameTime, video.width, video.height);
+    engine->drawFrame(t, afresh ? t : t - lastFrameTime, stage.video().width, stage.video().height);
     SDL_GL_SwapBuffers();
     lastFrameTime = t;
     newShow = false;
@@ -343,9 +316,9 @@ std::string Rehearsal::statusText() const
 
 }  // namespace
 
-int rehearse(const CommandLine& commandLine)
+int rehearse(const RehearsalOptions& options)
 {
-    Rehearsal rehearsal(commandLine);
+    Rehearsal rehearsal(options);
     if (!rehearsal.startUp())
         return 1;
     return rehearsal.run();

@@ -1,9 +1,9 @@
-#include "app/ShowReader.h"
+#include "rehearsal/ShowReader.h"
 
 #include <unordered_set>
 #include <utility>
 
-#include "app/TimeOverrides.h"
+#include "player/TimeOverrides.h"
 #include "base/Random.h"
 
 namespace {

@@ -3,25 +3,24 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <iostream>
-
-#include "base/Diagnostics.h"
-
 namespace {
 
 // "A few times a second".
 constexpr uint32_t updateIntervalMs = 250;
 
-const char* const clearToEndOfLine = "\033[K";
+LiveStatusOptions rehearsalStatus()
+{
+    LiveStatusOptions options;
+    options.terminal = isatty(STDERR_FILENO) == 1;
+    options.terminalIntervalMs = updateIntervalMs;
+    options.logIntervalMs = updateIntervalMs;
+    options.logEventsOnly = true;
+    return options;
+}
 
 }  // namespace
 
-StatusLine::StatusLine() : terminal(isatty(STDERR_FILENO) == 1) {}
-
-StatusLine::~StatusLine()
-{
-    makeRoomForDiagnostic();
-}
+StatusLine::StatusLine() : live(rehearsalStatus()) {}
 
 void StatusLine::show(const std::string& text, bool event, uint32_t tick)
 {
@@ -31,33 +30,5 @@ void StatusLine::show(const std::string& text, bool event, uint32_t tick)
         caption = text;
         captionTick = tick;
     }
-    if (terminal) {
-        if (text != line && (event || tick - lineTick >= updateIntervalMs)) {
-            writeTerminalLine(text);
-            lineTick = tick;
-        }
-        return;
-    }
-    if (event)
-        pendingLine = text;
-    if (!pendingLine.empty() && pendingLine != line && tick - lineTick >= updateIntervalMs) {
-        std::cerr << terminalSafe(pendingLine) << '\n' << std::flush;
-        line = pendingLine;
-        lineTick = tick;
-        pendingLine.clear();
-    }
-}
-
-void StatusLine::makeRoomForDiagnostic()
-{
-    if (!terminal || line.empty())
-        return;
-    std::cerr << '\r' << clearToEndOfLine << std::flush;
-    line.clear();
-}
-
-void StatusLine::writeTerminalLine(const std::string& text)
-{
-    std::cerr << '\r' << terminalSafe(text) << clearToEndOfLine << std::flush;
-    line = text;
+    live.show(text, event, tick);
 }

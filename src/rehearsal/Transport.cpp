@@ -1,43 +1,18 @@
-#include "app/Transport.h"
+#include "rehearsal/Transport.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "base/Diagnostics.h"
 
 namespace {
 
-// Beats shorter than a millisecond are counted, but stepped over, by milliseconds.
+// Beats shorter than a millisecond are stepped over by milliseconds.
 constexpr double shortestSteppedBeat = 1.0;
-constexpr double mostBeatsCounted = 1e15;
 
 uint32_t clampToShowTimes(int64_t t)
 {
     return static_cast<uint32_t>(std::clamp<int64_t>(t, 0, latestShowTime));
-}
-
-uint32_t beatTime(int64_t beat, const Tempo& tempo)
-{
-    return clampToShowTimes(beatsToMs(static_cast<double>(beat), tempo));
-}
-
-// The beat t lies in: the last one that starts at or before t, with beat
-// times truncated to milliseconds as the script's are.
-int64_t beatIndexAt(uint32_t t, const Tempo& tempo)
-{
-    const double length = msPerBeat(tempo);
-    if (std::isinf(length))
-        return 0;
-    if (!(length >= shortestSteppedBeat))
-        return static_cast<int64_t>(std::min(t / length, mostBeatsCounted));
-    int64_t beat = static_cast<int64_t>(t / length);
-    const int64_t latest = beat + 2;
-    while (beat > 0 && beatTime(beat, tempo) > t)
-        --beat;
-    while (beat < latest && beatTime(beat + 1, tempo) <= t)
-        ++beat;
-    return beat;
 }
 
 }  // namespace
@@ -58,9 +33,10 @@ ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::
             if (!startGiven)
                 span.start = from;
         } else {
-            report("vorn: --loop " + loopFrom + " " + loopTo +
-                   ": the range is empty in this show (its start is not before its end, nor before the show's "
-                   "end); it plays without the loop");
+            reportFromProgram(
+                "--loop " + loopFrom + " " + loopTo +
+                ": the range is empty in this show (its start is not before its end, nor before the show's "
+                "end); it plays without the loop");
         }
     }
     span.start = std::min(span.start, span.last());
@@ -78,20 +54,9 @@ uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo)
     if (!(length >= shortestSteppedBeat))
         return clampToShowTimes(static_cast<int64_t>(t) + beats);
     const int64_t beat = beatIndexAt(t, tempo);
-    const bool betweenBeats = beatTime(beat, tempo) < t;
+    const bool betweenBeats = beatStart(beat, tempo) < t;
     const int64_t target = beat + beats + (beats < 0 && betweenBeats ? 1 : 0);
-    return target <= 0 ? 0 : beatTime(target, tempo);
-}
-
-std::string describePosition(uint32_t t, const Tempo& tempo)
-{
-    const int64_t beat = beatIndexAt(t, tempo);
-    const int64_t perBar = std::max<int64_t>(tempo.beatsPerBar, 1);
-    char text[64];
-    // Hundredths cut off, not rounded, as the beat is: 4.499 s is still in beat 0 of bar 2.
-    std::snprintf(text, sizeof text, "#%lld.%lld %u.%02u s", static_cast<long long>(beat / perBar),
-                  static_cast<long long>(beat % perBar), t / 1000, t % 1000 / 10);
-    return text;
+    return target <= 0 ? 0 : beatStart(target, tempo);
 }
 
 KeyCommand commandForKey(SDLKey key, SDLMod modifiers, int32_t beatsPerBar)

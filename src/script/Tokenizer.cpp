@@ -244,29 +244,6 @@ bool isPlainTime(const std::string& token)
     return isTimeWith(token, isPlainNumber);
 }
 
-int32_t timeToMs(const std::string& token, const Tempo& tempo)
-{
-    if (token.size() < 2) return 0;
-    const std::string rest = token.substr(1);
-    if (token[0] == '@') return truncateToInt32(readDouble(rest) * 1000.0);
-    if (token[0] != '#') return 0;
-    const size_t point = rest.find('.');
-    const float bar = readFloat(rest.substr(0, point));
-    const float beat = point == std::string::npos ? bar : readFloat(rest.substr(point + 1));
-    return beatsToMs(static_cast<double>(tempo.beatsPerBar) * bar + beat, tempo);
-}
-
-double msPerBeat(const Tempo& tempo)
-{
-    // Single precision, as the tempo itself.
-    return static_cast<double>(60000.0f / tempo.bpm);
-}
-
-int32_t beatsToMs(double beats, const Tempo& tempo)
-{
-    return truncateToInt32(beats * msPerBeat(tempo));
-}
-
 int32_t addTimes(int32_t first, int32_t second)
 {
     const int64_t sum = static_cast<int64_t>(first) + second;

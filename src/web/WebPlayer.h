@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/MusicPlayer.h"
 #include "engine/Engine.h"
+#include "player/ShowStage.h"
 
-// The show in a web page. It loads as the windowed player does (the header,
-// SDL, the music, the 800 x 600 canvas and its OpenGL state, then the rest of
-// the script), and then either plays from the browser's frame callback once
-// the viewer has started it, or draws one still frame at a chosen time.
+// The show in a web page. It loads as the windowed player does, on a stage
+// whose surface is the page's 800 x 600 canvas, and then either plays from
+// the browser's frame callback once the viewer has started it, or draws one
+// still frame at a chosen time.
 class WebPlayer {
 public:
     // False after the failure's diagnostic.
@@ -27,9 +27,6 @@ public:
     void drawStill(uint32_t t);
 
 private:
-    bool openCanvas();
-
-    Engine engine;
-    MusicPlayer music;
-    VideoSettings video;
+    ShowStage stage{StageOptions{Surface::Page, {}, nullptr}};
+    Engine engine;  // released before the stage
 };

@@ -10,19 +10,22 @@
 #include <thread>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "PlayerProcess.h"
-#include "SoundCapture.h"
-#include "XWindows.h"
-#include "loader3ds/ChunkWriter.h"
-#include "resources/TestImages.h"
+#include "support/PlayerDiagnostics.h"
+#include "support/CheckRun.h"
+#include "support/ExampleShowFiles.h"
+#include "support/PlayerProcess.h"
+#include "support/SoundCapture.h"
+#include "support/XWindows.h"
+#include "support/ChunkWriter.h"
+#include "support/TestImages.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 namespace {
 
 constexpr int timeoutMs = 30000;
-const std::regex bannerLine("Vorn Engine v\\.0\\.3 \\(beta\\)\\. Build time \\w{3} \\w{3} \\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\\.\n");
+const std::regex bannerLine(
+    "Vorn Engine v\\.0\\.3 \\(beta\\)\\. Build time \\w{3} \\w{3} \\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\\.\n");
 
 std::string showScript(const std::string& header, const std::string& resources, const std::string& objects,
                        const std::string& script)
@@ -31,35 +34,63 @@ std::string showScript(const std::string& header, const std::string& resources, 
            script + "End\n";
 }
 
+// A regular expression that matches the text as it is.
+std::string literally(const std::string& text)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+// The one line of a usage error that names this.
+std::string naming(const std::string& named)
+{
+    return "vorn: .*" + literally(named) + ".*";
+}
+
 struct MisuseCase {
     std::vector<std::string> arguments;
-    const char* named;  // what the one line of the usage error names
+    std::string line;  // a regular expression for the one line on standard error
+    int status = 2;
 };
 
-TEST(CommandLine, MisuseGetsOneLineNamingTheOptionAndStatusTwo)
+// Every misuse of the command line, whichever mode it concerns, is refused
+// before anything is read or opened: one line, nothing on standard output,
+// no display needed.
+TEST(CommandLine, MisuseGetsOneLineNamingWhatIsWrong)
 {
     const MisuseCase cases[] = {
-        {{"--frobnicate"}, "--frobnicate"},
-        {{"--size"}, "--size"},
-        {{"--size", "0x0"}, "--size"},
-        {{"--size", "-5x10"}, "--size"},
-        {{"--size=-5x10"}, "--size"},
-        {{"--size", "abc"}, "--size"},
-        {{"--size", "640x"}, "--size"},
-        {{"--size", "20000x20000"}, "--size"},
-        {{"--start", "12"}, "--start"},
-        {{"--start=@-1"}, "--start"},
-        {{"--end", "#x.1"}, "--end"},
-        {{"--end"}, "--end"},
-        {{"first", "second"}, "second"},
+        {{"--frobnicate"}, naming("--frobnicate")},
+        {{"--size"}, naming("--size")},
+        {{"--size", "0x0"}, naming("--size")},
+        {{"--size", "-5x10"}, naming("--size")},
+        {{"--size=-5x10"}, naming("--size")},
+        {{"--size", "abc"}, naming("--size")},
+        {{"--size", "640x"}, naming("--size")},
+        {{"--size", "20000x20000"}, naming("--size")},
+        {{"--start", "12"}, naming("--start")},
+        {{"--start=@-1"}, naming("--start")},
+        {{"--end", "#x.1"}, naming("--end")},
+        {{"--end"}, naming("--end")},
+        {{"first", "second"}, naming("second")},
+        // The rehearsal's loop.
+        {{"--loop", "#1.0", "#2.0"}, "vorn: --loop.*"},  // without --rehearse
+        {{"-r", "--loop", "#1.0"}, "vorn: --loop.*"},
+        {{"--rehearse", "--loop", "#1.0", "@x"}, "vorn: --loop.*"},
+        {{"-r", "--loop=#1.0"}, "vorn: --loop.*"},
+        // Checking and inspecting.
+        {{"--strict"}, literally("vorn: --strict requires --check (see vorn --help)")},
+        {{"--check", "--start=#1.0"}, literally("vorn: --start excludes --check (see vorn --help)")},
+        {{"--inspect"}, literally("vorn: --inspect: 1 required MODEL.3ds missing (see vorn --help)")},
+        {{"--inspect", "a.3ds", "show"}, literally("vorn: SHOW excludes --inspect (see vorn --help)")},
+        {{"--check", "--inspect", "a.3ds"}, literally("vorn: --check excludes --inspect (see vorn --help)")},
+        {{"--check", "shows/party"}, literally("vorn: shows/party: no such show folder"), 1},
     };
     TempDir dir;
     for (const MisuseCase& c : cases) {
-        const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, c.arguments);
-        EXPECT_EQ(run.exitStatus, 2) << c.named << ": " << run.err;
-        EXPECT_EQ(run.out, "") << c.named;
-        EXPECT_TRUE(std::regex_match(run.err, std::regex("vorn: [^\n]*\n"))) << run.err;
-        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        const PlayerRun run = runWithoutDisplay(dir.path(), c.arguments);
+        EXPECT_EQ(run.exitStatus, c.status) << c.line << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.line;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.line + "\n"))) << c.line << ": " << run.err;
     }
 }
 
@@ -69,9 +100,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithStatusZero)
     const PlayerRun help = runPlayer(dir.path(), timeoutMs, {}, {"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* text : {"Usage: vorn [OPTIONS] [SHOW]", "--size", "--fullscreen", "--start", "--end",
-                             "--version", "vorn shows/party", "Escape"})
-        EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
+    EXPECT_EQ(help.out, readWholeFile(std::string(std::getenv("VORN_SOURCE_DIR")) + "/tests/app/help.txt"));
 
     const PlayerRun version = runPlayer(dir.path(), timeoutMs, {}, {"--version"});
     EXPECT_EQ(version.exitStatus, 0);
@@ -110,9 +139,9 @@ TEST(CommandLine, PlaysAShowFolderFromAnywhere)
     const std::string model = SceneFile({NamedObjectChunk(
         "tri", Chunk(0x4100).child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})).child(FaceList({{0, 1, 2}})))});
     show.write("data/tri.3ds", model);
-    show.write("data/script.txt", showScript("", "pic = image data/pic.png\n",
-                                             "bg = layer pic\ncam = camera ()\ntri = 3ds data/tri.3ds\n",
-                                             "@0 enable (bg cam tri)\n@0.5 end\n"));
+    show.write("data/script.txt",
+               showScript("", "pic = image data/pic.png\n", "bg = layer pic\ncam = camera ()\ntri = 3ds data/tri.3ds\n",
+                          "@0 enable (bg cam tri)\n@0.5 end\n"));
     const PlayerRun run = runPlayer(elsewhere.path(), timeoutMs, {}, {show.path()});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_TRUE(diagnosticLines(run.err, {"Unable to play music: "})) << "only the silent show's line";
@@ -136,10 +165,9 @@ TEST(CommandLine, StartMovesTheMusic)
     ASSERT_TRUE(writeTestTone(dir.path() + "/tone.ogg"));
     dir.write("data/script.txt", showScript("music = tone.ogg\n", "", "", "@20 end\n"));
     const std::string captureFile = dir.path() + "/out.raw";
-    const PlayerRun run =
-        runPlayer(dir.path(), timeoutMs,
-                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captureFile, "SDL_DISKAUDIODELAY=20"},
-                  {"--start=#0.1.5", "--end=@4.5"});
+    const PlayerRun run = runPlayer(
+        dir.path(), timeoutMs, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captureFile, "SDL_DISKAUDIODELAY=20"},
+        {"--start=#0.1.5", "--end=@4.5"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err.find("Unable"), std::string::npos) << run.err;
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
@@ -152,11 +180,12 @@ class WindowedShow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
         ASSERT_TRUE(x.open());
         std::filesystem::create_directories(dir.path() + "/data");
-        ASSERT_TRUE(testimages::writePng(dir.path() + "/data/red.png",
-                                         testimages::solidPicture(4, 4, {255, 0, 0, 255})));
+        ASSERT_TRUE(
+            testimages::writePng(dir.path() + "/data/red.png", testimages::solidPicture(4, 4, {255, 0, 0, 255})));
     }
 
     // Plays the show, takes a screenshot a moment after its window appeared,

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "PlayerProcess.h"
-#include "XWindows.h"
-#include "loader3ds/ChunkWriter.h"
+#include "support/PlayerProcess.h"
+#include "support/XWindows.h"
+#include "support/ChunkWriter.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -67,7 +67,10 @@ struct HostileCase {
     long megabytes;
 };
 
-std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const HostileCase& c)
+{
+    return out << c.name;
+}
 
 std::string firstLineOf(const std::string& text)
 {
@@ -93,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     Player, HostileShow,
     ::testing::Values(
         HostileCase{"ScriptIsADirectory",
-                    [](const TempDir& dir) { std::filesystem::create_directories(dir.path() + "/data/script.txt"); },
-                    1, "Could not open script file: data/script.txt: not a regular file", 60, 400},
+                    [](const TempDir& dir) { std::filesystem::create_directories(dir.path() + "/data/script.txt"); }, 1,
+                    "Could not open script file: data/script.txt: not a regular file", 60, 400},
         HostileCase{"ScriptIsAFifo", [](const TempDir& dir) { makeFifo(dir, "data/script.txt"); }, 1,
                     "Could not open script file: data/script.txt: not a regular file", 60, 400},
         HostileCase{"PictureIsAFifo",
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ThirtyThousandLayersOnAThousandTracks",
                     [](const TempDir& dir) {
                         std::string objects;
-                        for (int i = 0; i < 30000; ++i) objects += "l" + std::to_string(i) + " = layer pic\n";
+                        for (int i = 0; i < 30000; ++i)
+                            objects += "l" + std::to_string(i) + " = layer pic\n";
                         dir.write("data/script.txt",
                                   showScript("tracks = 1024\n", "pic = buffer 4\n", objects, endSoon));
                     },

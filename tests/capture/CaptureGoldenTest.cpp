@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "PlayerProcess.h"
-#include "app/CaptureTarget.h"
-#include "app/GlSetup.h"
+#include "support/PlayerProcess.h"
+#include "capture/CaptureTarget.h"
+#include "player/GlSetup.h"
 #include "engine/Engine.h"
-#include "loader3ds/ChunkWriter.h"
-#include "resources/TestImages.h"
+#include "support/ChunkWriter.h"
+#include "support/TestImages.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 
@@ -60,15 +60,8 @@ End
 // A textured square in two triangles, its material's map stored as hull.png.
 std::string squareModel()
 {
-    Chunk faces = FaceList({{0, 1, 2}, {0, 2, 3}});
-    faces.child(FaceMaterial("HULL", 2)).child(SmoothingList({1, 1}));
-    const Chunk mesh = Chunk(0x4100)
-                           .child(VertexList({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}))
-                           .child(TexCoordList({{0, 0}, {1, 0}, {1, 1}, {0, 1}}))
-                           .child(faces);
-    const Chunk material =
-        Chunk(0xAFFF).child(MaterialNameChunk("HULL")).child(Chunk(0xA200).child(Chunk(0xA300).text("hull.png")));
-    return SceneFile({material, NamedObjectChunk("square", mesh)});
+    return TexturedMeshFile("square", "HULL", "hull.png", {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+                            {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}}, {1, 1});
 }
 
 // The window's picture, rows from the top, 3 bytes a pixel.
@@ -98,9 +91,8 @@ std::vector<uint8_t> framePixels(const std::string& file)
             const auto* row = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
             for (int x = 0; x < width; ++x) {
                 const uint8_t* bytes = row + x * 3;
-                const Uint32 value = SDL_BYTEORDER == SDL_LIL_ENDIAN
-                                         ? bytes[0] | bytes[1] << 8 | bytes[2] << 16
-                                         : bytes[0] << 16 | bytes[1] << 8 | bytes[2];
+                const Uint32 value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? bytes[0] | bytes[1] << 8 | bytes[2] << 16
+                                                                     : bytes[0] << 16 | bytes[1] << 8 | bytes[2];
                 Uint8 r, g, b;
                 SDL_GetRGB(value, picture->format, &r, &g, &b);
                 pixels.insert(pixels.end(), {r, g, b});
@@ -122,8 +114,8 @@ TEST_F(CaptureGolden, FramesMatchTheWindowAtTheSameTimes)
     ASSERT_TRUE(testimages::writePng(show.path() + "/data/hull.png", testimages::quadrantPicture(32, 32)));
     show.write("data/ship.3ds", squareModel());
     show.write("data/script.txt", script);
-    const PlayerRun run = runPlayer(show.path(), 60000, {"DISPLAY="},
-                                    {"--capture", "frames", "--fps", std::to_string(fps)});
+    const PlayerRun run =
+        runPlayer(show.path(), 60000, {"DISPLAY="}, {"--capture", "frames", "--fps", std::to_string(fps)});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     const std::string previous = std::filesystem::current_path().string();

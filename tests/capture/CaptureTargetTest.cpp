@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/CaptureTarget.h"
+#include "capture/CaptureTarget.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -12,7 +12,7 @@ struct TargetCase {
     std::string out;
     CaptureTarget::Kind kind;
     std::string path;
-    std::string container;  // video
+    std::string container;   // video
     std::string firstFrame;  // frames: the name of frame 0
     std::string frame12345;
 };
@@ -60,9 +60,8 @@ TEST(CaptureTarget, AnExistingFolderIsAFolderWhateverItsName)
 
 TEST(CaptureTarget, RefusesWhatIsNoneOfTheForms)
 {
-    const char* const cases[] = {"",           "show.avi",        "show.gif",       "picture.png",
-                                 "f/%05x.png", "f/%d-%d.png",     "%05d/a.png",     "f/%05d.jpg",
-                                 "f/%d",       "f/frame%.png",    "f/frame%",       "f/%0d.png"};
+    const char* const cases[] = {"",           "show.avi",   "show.gif", "picture.png",  "f/%05x.png", "f/%d-%d.png",
+                                 "%05d/a.png", "f/%05d.jpg", "f/%d",     "f/frame%.png", "f/frame%",   "f/%0d.png"};
     for (const char* out : cases) {
         CaptureTarget target;
         std::string why;

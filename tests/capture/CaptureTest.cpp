@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "PlayerProcess.h"
-#include "SoundCapture.h"
-#include "resources/TestImages.h"
+#include "support/PlayerProcess.h"
+#include "support/SoundCapture.h"
+#include "support/TestImages.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -77,13 +77,15 @@ protected:
 
     void writeScript(const std::string& header, const std::string& commands)
     {
-        show.write("data/script.txt",
-                   "Header\n" + header + "tracks = 2\nbpm = 120\nEnd\n"
-                   "Resources\nquads = image data/quads.png\nwhite = image data/white.png\nsmall = buffer 128\nEnd\n"
-                   "Objects\nbg = layer quads\ngrab = layer small\nspin = layer small\nflash = layer white\nEnd\n"
-                   "Script\n@0 track 1 to buffer 128\n@0 enable (1 bg grab)\n@0 grab.renderToBuffer = 1\n"
-                   "@0 enable spin\n@0 spin.rotate = 0 to 360 in @4\n@0 spin.zoom = 60\n" +
-                   commands + "End\n");
+        show.write(
+            "data/script.txt",
+            "Header\n" + header +
+                "tracks = 2\nbpm = 120\nEnd\n"
+                "Resources\nquads = image data/quads.png\nwhite = image data/white.png\nsmall = buffer 128\nEnd\n"
+                "Objects\nbg = layer quads\ngrab = layer small\nspin = layer small\nflash = layer white\nEnd\n"
+                "Script\n@0 track 1 to buffer 128\n@0 enable (1 bg grab)\n@0 grab.renderToBuffer = 1\n"
+                "@0 enable spin\n@0 spin.rotate = 0 to 360 in @4\n@0 spin.zoom = 60\n" +
+                commands + "End\n");
     }
 
     // The output folder, which holds only what the captures leave.
@@ -111,9 +113,10 @@ struct VideoStreams {
 VideoStreams probe(const std::string& file)
 {
     VideoStreams streams;
-    std::istringstream lines(commandOutput("ffprobe -v error -count_frames -show_entries "
-                                           "stream=codec_type,nb_read_frames,duration -of csv=p=0 '" +
-                                           file + "'"));
+    std::istringstream lines(
+        commandOutput("ffprobe -v error -count_frames -show_entries "
+                      "stream=codec_type,nb_read_frames,duration -of csv=p=0 '" +
+                      file + "'"));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -223,27 +226,54 @@ TEST_F(CaptureShow, BadInputGetsOneLineAndLeavesNothingBehind)
     show.write("out/shots/00003.png", "precious");
     show.write("out/file", "");
     const RefusalCase cases[] = {
-        {"existing video", {"--capture", "out/taken.mp4"}, {}, 1,
+        {"existing video",
+         {"--capture", "out/taken.mp4"},
+         {},
+         1,
          "vorn: /.*/out/taken.mp4 exists already: give --overwrite to replace it"},
-        {"existing frames", {"--capture", "out/shots"}, {}, 1,
+        {"existing frames",
+         {"--capture", "out/shots"},
+         {},
+         1,
          "vorn: /.*/out/shots holds frames already \\(such as 00003.png\\): give --overwrite to replace them"},
-        {"missing folder", {"--capture", "out/missing/show.mp4"}, {}, 1,
+        {"missing folder",
+         {"--capture", "out/missing/show.mp4"},
+         {},
+         1,
          "vorn: /.*/out/missing: No such file or directory"},
         {"file for a folder", {"--capture", "out/file/show.mp4"}, {}, 1, "vorn: /.*/out/file: Not a directory"},
-        {"unknown extension", {"--capture", "out/show.avi"}, {}, 2,
+        {"unknown extension",
+         {"--capture", "out/show.avi"},
+         {},
+         2,
          "vorn: --capture: 'out/show.avi' has an unknown extension: .*"},
         {"one picture", {"--capture", "out/show.png"}, {}, 2, "vorn: --capture: 'out/show.png' is one picture: .*"},
-        {"no frames per second", {"--capture", "out/show.mp4", "--fps", "0"}, {}, 2,
+        {"no frames per second",
+         {"--capture", "out/show.mp4", "--fps", "0"},
+         {},
+         2,
          "vorn: --fps: '0' is not a whole number of frames per second from 1 to 240 \\(see vorn --help\\)"},
         {"too many frames per second", {"--capture", "out/show.mp4", "--fps", "241"}, {}, 2, "vorn: --fps: .*"},
-        {"frames per second without a capture", {"--fps", "30"}, {}, 2,
+        {"frames per second without a capture",
+         {"--fps", "30"},
+         {},
+         2,
          "vorn: --fps is for a capture: give --capture OUT \\(see vorn --help\\)"},
-        {"odd size", {"--capture", "out/show.mp4", "--size", "321x240"}, {}, 1,
+        {"odd size",
+         {"--capture", "out/show.mp4", "--size", "321x240"},
+         {},
+         1,
          "vorn: a video's width and height must be even, not 321x240"},
-        {"no encoder", {"--capture", "out/show.mp4"}, {"PATH=/nonexistent"}, 1,
+        {"no encoder",
+         {"--capture", "out/show.mp4"},
+         {"PATH=/nonexistent"},
+         1,
          "vorn: cannot make a video without the program ffmpeg \\(Debian package ffmpeg\\); PNG frames need no "
          "encoder"},
-        {"end before start", {"--capture", "out/show.mp4", "--start=@2"}, {}, 1,
+        {"end before start",
+         {"--capture", "out/show.mp4", "--start=@2"},
+         {},
+         1,
          "vorn: nothing to capture: the show's end \\(@1\\) is not after its start \\(@2\\)"},
     };
     for (const RefusalCase& c : cases) {
@@ -360,8 +390,8 @@ std::vector<double> clickTimes(const std::string& samples, int rate)
 {
     std::vector<int> levels;
     for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(samples[i]) |
-                                                 static_cast<uint8_t>(samples[i + 1]) << 8);
+        const auto sample =
+            static_cast<int16_t>(static_cast<uint8_t>(samples[i]) | static_cast<uint8_t>(samples[i + 1]) << 8);
         levels.push_back(std::abs(static_cast<int>(sample)));
     }
     const int loudest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
@@ -400,10 +430,10 @@ TEST_F(CaptureShow, PictureAndSoundStayInSync)
 {
     const std::string music = show.path() + "/data/clicks.ogg";
     // 20 ms clicks every half second, the first at 0.25 s.
-    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 '" + music +
-                           "' synth 0.02 square 1000 vol 0.5 pad 0.25 0.23 repeat 19")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(
+            ("sox -n -r 44100 -c 2 '" + music + "' synth 0.02 square 1000 vol 0.5 pad 0.25 0.23 repeat 19").c_str()),
+        0);
     std::string commands = "@1.2 start\n";
     for (int beat = 0; beat < 16; ++beat) {
         const int ms = 1250 + 500 * beat;
@@ -455,8 +485,7 @@ TEST_F(CaptureShow, AnInterruptedCaptureRemovesWhatItWrote)
 TEST_F(CaptureShow, OnATerminalProgressIsABarRewrittenInPlace)
 {
     writeScript("", "@2 end\n");
-    const std::string command = "cd '" + show.path() + "' && DISPLAY= script -qec \"'" +
-                                std::getenv("VORN_BINARY") +
+    const std::string command = "cd '" + show.path() + "' && DISPLAY= script -qec \"'" + std::getenv("VORN_BINARY") +
                                 "' --size 320x240 --fps 30 --capture out/show.mp4 2>&1 >/dev/null\" /dev/null";
     const std::string shown = commandOutput(command);
     EXPECT_TRUE(std::regex_search(shown, std::regex("\r\\[#+\\] frame 60 of 60, 100%, [0-9.]+ frames/s, 0:00 left "

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "CheckRun.h"
-#include "ExampleShowFiles.h"
+#include "support/CheckRun.h"
+#include "support/ExampleShowFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,12 +24,18 @@ struct CheckCase {
     std::vector<std::string> arguments = {"--check"};
 };
 
-std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const CheckCase& c)
+{
+    return out << c.name;
+}
 
 // The show folder of a case: the files of the guide's small show, music
 // of 0.2 s, a WAV test tone, the ship model without its last 20 bytes, and
 // the case's script, if it has one.
-std::string cutShort(const std::string& bytes, size_t cut) { return bytes.substr(0, bytes.size() - cut); }
+std::string cutShort(const std::string& bytes, size_t cut)
+{
+    return bytes.substr(0, bytes.size() - cut);
+}
 
 void writeShow(const TempDir& dir, const std::string& script)
 {
@@ -43,20 +49,21 @@ void writeShow(const TempDir& dir, const std::string& script)
         return std::map<std::string, std::string>{{"data/short.ogg", readWholeFile(shortMusic)},
                                                   {"data/tone.wav", readWholeFile(wave)}};
     }();
-    for (const auto& [path, contents] : exampleShowFiles()) dir.write(path, contents);
-    for (const auto& [path, contents] : music) dir.write(path, contents);
+    for (const auto& [path, contents] : exampleShowFiles())
+        dir.write(path, contents);
+    for (const auto& [path, contents] : music)
+        dir.write(path, contents);
     dir.write("data/cut.3ds", cutShort(exampleShowFiles().at("data/ship.3ds"), 20));
-    if (!script.empty()) dir.write("data/script.txt", script);
+    if (!script.empty())
+        dir.write("data/script.txt", script);
 }
 
 const std::string music = "Header\n  music = data/music.ogg\nEnd\n";
 const std::string logo = "Resources\n  logo = image data/logo.png\nEnd\nObjects\n  logo = layer logo\nEnd\n";
 
 const CheckCase cases[] = {
-    {"Clean",
-     music + logo + "Script\n  #0.0 enable logo\n  #0.0 logo.alpha = 0 to 1 in #0.1\n  @0.3 end\nEnd\n",
-     "0 errors, 0 warnings; 1 object, 3 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
-     0},
+    {"Clean", music + logo + "Script\n  #0.0 enable logo\n  #0.0 logo.alpha = 0 to 1 in #0.1\n  @0.3 end\nEnd\n",
+     "0 errors, 0 warnings; 1 object, 3 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n", 0},
     {"EveryLineNotOnlyTheFirst",
      "Header\n  music = data/music.ogg\n  Title = \"Party\"\n  bpm 120\nEnd\n"
      "Resources\n  logo = image data/logo.png\n  sky = image (data/sky.png -mirror)\nEnd\n"
@@ -79,7 +86,8 @@ const CheckCase cases[] = {
      "data/script.txt:18: error: Parameter undeclared: #0.0 %0 = 0 to 1 in %1\n"
      "data/script.txt:18: note: %1 is missing: the run gives 1 argument (%0 = logo.zoom)\n"
      "data/script.txt:13: note: Sub:fade is run here: #0.1 run (fade logo.zoom)\n"
-     "data/script.txt:18: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.0 %0 = 0 to 1 in %1\n"
+     "data/script.txt:18: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.0 "
+     "%0 = 0 to 1 in %1\n"
      "data/script.txt:14: note: Sub:fade is run here: #0.2 run (fade logo.rotate #0.1)\n"
      "data/script.txt:15: note: the show ends here: @0.3 end\n"
      "1 error, 1 warning; 1 object, 5 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
@@ -100,11 +108,14 @@ const CheckCase cases[] = {
      "data/script.txt:16: note: the line it must follow, keyed up to #0.2 (2 s): #0.2 track 0 to display\n"
      "data/script.txt:18: error: track id out of bounds: #0.0 enable (3 logo)\n"
      "data/script.txt:18: note: the show has 1 track, 0 to 0 (the header has no tracks line)\n"
-     "data/script.txt:12: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.2 logo.zoom = 50\n"
+     "data/script.txt:12: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.2 "
+     "logo.zoom = 50\n"
      "data/script.txt:19: note: the show ends here: @0.3 end\n"
-     "data/script.txt:14: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.2 disable logo\n"
+     "data/script.txt:14: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.2 "
+     "disable logo\n"
      "data/script.txt:19: note: the show ends here: @0.3 end\n"
-     "data/script.txt:16: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.2 track 0 to display\n"
+     "data/script.txt:16: warning: keyed at #0.2 (2 s), after the show's end at #0.0.3 (0.3 s): it never shows: #0.2 "
+     "track 0 to display\n"
      "data/script.txt:19: note: the show ends here: @0.3 end\n"
      "4 errors, 3 warnings; 1 object, 4 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
@@ -129,11 +140,11 @@ const CheckCase cases[] = {
      "4 errors, 2 warnings; 2 objects, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"MissingPictureNamesItsUses",
-     music +
-         "Resources\n  logo = image data/missing.png\n  alias = reference logo\nEnd\n"
-         "Objects\n  a = layer logo\n  b = layer (alias logo)\nEnd\n"
-         "Script\n  #0.0 enable (a b)\n  @0.3 end\nEnd\n",
-     "data/script.txt:5: warning: Unable to load an image: Couldn't open data/missing.png: logo = image data/missing.png\n"
+     music + "Resources\n  logo = image data/missing.png\n  alias = reference logo\nEnd\n"
+             "Objects\n  a = layer logo\n  b = layer (alias logo)\nEnd\n"
+             "Script\n  #0.0 enable (a b)\n  @0.3 end\nEnd\n",
+     "data/script.txt:5: warning: Unable to load an image: Couldn't open data/missing.png: logo = image "
+     "data/missing.png\n"
      "data/script.txt:6: note: used here: alias = reference logo\n"
      "data/script.txt:9: note: used here: a = layer logo\n"
      "data/script.txt:10: note: used here: b = layer (alias logo)\n"
@@ -146,10 +157,9 @@ const CheckCase cases[] = {
      "0 errors, 4 warnings; 2 objects, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      0},
     {"MissingModelNamesItsUses",
-     music +
-         "Resources\n  hull.png = image data/hull.png\n  glass.png = image data/glass.png\nEnd\n"
-         "Objects\n  cam = camera ()\n  ship = 3ds data/shipp.3ds\nEnd\n"
-         "Script\n  #0.0 enable (cam ship)\n  #0.0 ship.rotate.y = 0 to 90 in @1\n  @0.3 end\nEnd\n",
+     music + "Resources\n  hull.png = image data/hull.png\n  glass.png = image data/glass.png\nEnd\n"
+             "Objects\n  cam = camera ()\n  ship = 3ds data/shipp.3ds\nEnd\n"
+             "Script\n  #0.0 enable (cam ship)\n  #0.0 ship.rotate.y = 0 to 90 in @1\n  @0.3 end\nEnd\n",
      "data/script.txt:10: warning: data/shipp.3ds could not be opened: ship = 3ds data/shipp.3ds\n"
      "data/script.txt:10: note: Could not load object 3ds as ship\n"
      "data/script.txt:13: note: used here: #0.0 enable (cam ship)\n"
@@ -161,22 +171,24 @@ const CheckCase cases[] = {
      "2 errors, 1 warning; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"ModelTexturesAndParameters",
-     music +
-         "Resources\n  hull.pgn = image data/hull.png\nEnd\n"
-         "Objects\n  cam = camera ()\n  ship = 3ds data/ship.3ds\nEnd\n"
-         "Script\n  #0.0 enable (cam ship)\n  #0.0 ship.meshes.2.pos.x = 1\n  @0.3 end\nEnd\n",
+     music + "Resources\n  hull.pgn = image data/hull.png\nEnd\n"
+             "Objects\n  cam = camera ()\n  ship = 3ds data/ship.3ds\nEnd\n"
+             "Script\n  #0.0 enable (cam ship)\n  #0.0 ship.meshes.2.pos.x = 1\n  @0.3 end\nEnd\n",
      "data/script.txt:9: warning: Image 'hull.png' not declared in Resources block: ship = 3ds data/ship.3ds\n"
      "data/script.txt:9: note: Image 'glass.png' not declared in Resources block\n"
-     "data/script.txt:9: note: material 0 (HULL) of data/ship.3ds has the texture map 'hull.png'; did you mean 'hull.pgn'?\n"
-     "data/script.txt:9: note: material 1 (GLASS) of data/ship.3ds has the texture map 'glass.png'; declare a resource of exactly that name\n"
+     "data/script.txt:9: note: material 0 (HULL) of data/ship.3ds has the texture map 'hull.png'; did you mean "
+     "'hull.pgn'?\n"
+     "data/script.txt:9: note: material 1 (GLASS) of data/ship.3ds has the texture map 'glass.png'; declare a resource "
+     "of exactly that name\n"
      "data/script.txt:13: error: Undeclared parameter 'meshes.2.pos.x' for object ship: #0.0 ship.meshes.2.pos.x = 1\n"
-     "data/script.txt:13: note: data/ship.3ds has 2 meshes (meshes.0 to meshes.1) and 2 materials (materials.0 to materials.1); vorn --inspect data/ship.3ds lists every parameter\n"
+     "data/script.txt:13: note: data/ship.3ds has 2 meshes (meshes.0 to meshes.1) and 2 materials (materials.0 to "
+     "materials.1); vorn --inspect data/ship.3ds lists every parameter\n"
      "1 error, 1 warning; 2 objects, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"DamagedModel",
      music + "Resources\n  hull.png = image data/logo.png\n  glass.png = image data/logo.png\nEnd\n"
-         "Objects\n  cam = camera ()\n  cut = 3ds data/cut.3ds\nEnd\n"
-         "Script\n  #0.0 enable (cam cut)\n  @0.3 end\nEnd\n",
+             "Objects\n  cam = camera ()\n  cut = 3ds data/cut.3ds\nEnd\n"
+             "Script\n  #0.0 enable (cam cut)\n  @0.3 end\nEnd\n",
      "data/script.txt:10: warning: data/cut.3ds is damaged: the file ends at byte 361 inside chunk 0x4130 (face "
      "material group), which claims to end at byte 371; what lies beyond reads as 0; only what was read before is "
      "drawn (vorn --inspect data/cut.3ds shows it): cut = 3ds data/cut.3ds\n"
@@ -188,11 +200,14 @@ const CheckCase cases[] = {
      "Objects\n  logo = layer logo\n  bg = layer logo\n  cam = camera ()\n  logo = layer logo\n"
      "  s = sprite ()\nEnd\n"
      "Script\n  #0.0 enable logo\n  #0.0 enable (2 cam)\n  @0.3 end\nEnd\n",
-     "data/script.txt:7: warning: 'logo' is declared already: every use finds the first declaration: logo = image data/sky.png\n"
+     "data/script.txt:7: warning: 'logo' is declared already: every use finds the first declaration: logo = image "
+     "data/sky.png\n"
      "data/script.txt:6: note: the first declaration: logo = image data/logo.png\n"
-     "data/script.txt:13: warning: an object named 'logo' is declared already: commands reach that one, and this one is never drawn: logo = layer logo\n"
+     "data/script.txt:13: warning: an object named 'logo' is declared already: commands reach that one, and this one "
+     "is never drawn: logo = layer logo\n"
      "data/script.txt:10: note: the first declaration: logo = layer logo\n"
-     "data/script.txt:14: warning: External plugins are not supported in this version (script tried to load sprite as s): s = sprite ()\n"
+     "data/script.txt:14: warning: External plugins are not supported in this version (script tried to load sprite as "
+     "s): s = sprite ()\n"
      "data/script.txt:11: warning: 'bg' is never enabled, so it is never drawn: bg = layer logo\n"
      "data/script.txt:3: warning: track 1 is never used: no object is enabled in it: tracks = 3\n"
      "0 errors, 5 warnings; 4 objects, 2 keys, 3 tracks; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
@@ -201,11 +216,14 @@ const CheckCase cases[] = {
      "Header\n  music = data/music.ogg\n  bpm = 120\nEnd\n" + logo +
          "Script\n  #0.0 enable logo\n  #0.0 run (late logo.zoom)\n  @0.3 end\n  @0.5 logo.alpha = 0\n"
          "  #1.0 disable logo\nEnd\nSub:late\n  @0.4 %0 = 50\nEnd\n",
-     "data/script.txt:15: warning: keyed at #0.1 (0.5 s), after the show's end at #0.0.6 (0.3 s): it never shows: @0.5 logo.alpha = 0\n"
+     "data/script.txt:15: warning: keyed at #0.1 (0.5 s), after the show's end at #0.0.6 (0.3 s): it never shows: @0.5 "
+     "logo.alpha = 0\n"
      "data/script.txt:14: note: the show ends here: @0.3 end\n"
-     "data/script.txt:16: warning: keyed at #1.0 (2 s), after the show's end at #0.0.6 (0.3 s): it never shows: #1.0 disable logo\n"
+     "data/script.txt:16: warning: keyed at #1.0 (2 s), after the show's end at #0.0.6 (0.3 s): it never shows: #1.0 "
+     "disable logo\n"
      "data/script.txt:14: note: the show ends here: @0.3 end\n"
-     "data/script.txt:19: warning: keyed at #0.0.8 (0.4 s), after the show's end at #0.0.6 (0.3 s): it never shows: @0.4 %0 = 50\n"
+     "data/script.txt:19: warning: keyed at #0.0.8 (0.4 s), after the show's end at #0.0.6 (0.3 s): it never shows: "
+     "@0.4 %0 = 50\n"
      "data/script.txt:13: note: Sub:late is run here: #0.0 run (late logo.zoom)\n"
      "data/script.txt:14: note: the show ends here: @0.3 end\n"
      "0 errors, 3 warnings; 1 object, 4 keys, 1 track; 0.3 s long (0 bars 0.6 beats at 120 bpm)\n",
@@ -213,27 +231,30 @@ const CheckCase cases[] = {
     {"BarWithoutBeat",
      "Header\n  music = data/music.ogg\n  bpm = 600\nEnd\n" + logo +
          "Script\n  #0.0 enable logo\n  #0.0 logo.alpha = 0 to 1 in #1\n  #2 end\nEnd\n",
-     "data/script.txt:13: warning: #1 is bar 1 plus 1 beats, #1.1 (0.5 s); the start of bar 1 is #1.0: #0.0 logo.alpha = 0 to 1 in #1\n"
+     "data/script.txt:13: warning: #1 is bar 1 plus 1 beats, #1.1 (0.5 s); the start of bar 1 is #1.0: #0.0 logo.alpha "
+     "= 0 to 1 in #1\n"
      "data/script.txt:14: warning: #2 is bar 2 plus 2 beats, #2.2 (1 s); the start of bar 2 is #2.0: #2 end\n"
      "0 errors, 2 warnings; 1 object, 3 keys, 1 track; 1 s long (2 bars 2 beats at 600 bpm)\n",
      0},
     {"FullscreenWithAValue",
      "Header\n  music = data/music.ogg\n  fullscreen = no\nEnd\n" + logo +
          "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
-     "data/script.txt:3: warning: fullscreen = no switches fullscreen on, as any value does; leave the line out for a window: fullscreen = no\n"
+     "data/script.txt:3: warning: fullscreen = no switches fullscreen on, as any value does; leave the line out for a "
+     "window: fullscreen = no\n"
      "0 errors, 1 warning; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      0},
     {"BufferNotAPowerOfTwo",
-     music +
-         "Resources\n  logo = image data/logo.png\n  halo = buffer (200 150)\n  screen = buffer ()\n"
-         "  square = buffer 256\nEnd\nObjects\n  logo = layer logo\nEnd\n"
-         "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
-     "data/script.txt:6: warning: buffer halo is 200 x 150, not a power of two a side: it fills only part of its 256 x 256 texture: halo = buffer (200 150)\n"
+     music + "Resources\n  logo = image data/logo.png\n  halo = buffer (200 150)\n  screen = buffer ()\n"
+             "  square = buffer 256\nEnd\nObjects\n  logo = layer logo\nEnd\n"
+             "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt:6: warning: buffer halo is 200 x 150, not a power of two a side: it fills only part of its 256 x "
+     "256 texture: halo = buffer (200 150)\n"
      "0 errors, 1 warning; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      0},
     {"MusicShorterThanTheShow",
      "Header\n  music = data/short.ogg\nEnd\n" + logo + "Script\n  #0.0 enable logo\n  @0.5 end\nEnd\n",
-     "data/script.txt:2: warning: the music lasts 0.2 s, the show 0.5 s: its last 0.3 s are silent: music = data/short.ogg\n"
+     "data/script.txt:2: warning: the music lasts 0.2 s, the show 0.5 s: its last 0.3 s are silent: music = "
+     "data/short.ogg\n"
      "0 errors, 1 warning; 1 object, 1 key, 1 track; 0.5 s long (0 bars 0.5 beats at 60 bpm)\n",
      0},
     {"MissingMusic", "Header\n  music = data/nope.ogg\nEnd\n" + logo + "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
@@ -253,8 +274,10 @@ const CheckCase cases[] = {
      0},
     {"TimesOutOfRange",
      music + logo + "Script\n  #0.0 enable logo\n  @-1 logo.alpha = 1\n  @3000000 logo.zoom = 1\n  @0.3 end\nEnd\n",
-     "data/script.txt:12: warning: a time before the show's beginning (-1000 ms): the player reads it as 4294966296 ms, 49.7 days in, so it never comes: @-1 logo.alpha = 1\n"
-     "data/script.txt:13: warning: a time past 2^31 ms (24.8 days): the player holds it at 2147483647 ms: @3000000 logo.zoom = 1\n"
+     "data/script.txt:12: warning: a time before the show's beginning (-1000 ms): the player reads it as 4294966296 "
+     "ms, 49.7 days in, so it never comes: @-1 logo.alpha = 1\n"
+     "data/script.txt:13: warning: a time past 2^31 ms (24.8 days): the player holds it at 2147483647 ms: @3000000 "
+     "logo.zoom = 1\n"
      "0 errors, 2 warnings; 1 object, 3 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      0},
     {"MissingBlockAndTooManyTracks",
@@ -271,11 +294,13 @@ const CheckCase cases[] = {
      music + logo + "Script\n  @0.3 end\nEnd\n",
      "data/script.txt:8: warning: 'logo' is never enabled, so it is never drawn: logo = layer logo\n"
      "0 errors, 1 warning; 1 object, 0 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
-     1, {"--check", "--strict"}},
+     1,
+     {"--check", "--strict"}},
     {"StrictPassesACleanShow",
      music + logo + "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
      "0 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
-     0, {"--check", "--strict"}},
+     0,
+     {"--check", "--strict"}},
 };
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
@@ -291,34 +316,13 @@ TEST_P(Check, PrintsEveryProblemAndAgreesWithThePlayer)
     EXPECT_EQ(checked.err, "");
     EXPECT_EQ(checked.exitStatus, c.status);
 
-    if (c.arguments != std::vector<std::string>{"--check"}) return;
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the player needs an X display (run under xvfb-run)";
+    if (c.arguments != std::vector<std::string>{"--check"})
+        return;
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "the player needs an X display (run under xvfb-run)";
     const PlayerRun played = runPlayer(dir.path(), playerTimeoutMs, {"SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(played.exitStatus == 0 || played.exitStatus == 1) << played.err;
     EXPECT_EQ(played.exitStatus, checked.exitStatus) << played.err;
-}
-
-TEST(CheckCommandLine, MisusedOptionsAndMissingFoldersAreRefused)
-{
-    TempDir dir;
-    const struct {
-        std::vector<std::string> arguments;
-        const char* diagnostic;
-        int status;
-    } misuses[] = {
-        {{"--strict"}, "vorn: --strict requires --check (see vorn --help)\n", 2},
-        {{"--check", "--start=#1.0"}, "vorn: --start excludes --check (see vorn --help)\n", 2},
-        {{"--inspect"}, "vorn: --inspect: 1 required MODEL.3ds missing (see vorn --help)\n", 2},
-        {{"--inspect", "a.3ds", "show"}, "vorn: SHOW excludes --inspect (see vorn --help)\n", 2},
-        {{"--check", "--inspect", "a.3ds"}, "vorn: --check excludes --inspect (see vorn --help)\n", 2},
-        {{"--check", "shows/party"}, "vorn: shows/party: no such show folder\n", 1},
-    };
-    for (const auto& c : misuses) {
-        const PlayerRun run = runWithoutDisplay(dir.path(), c.arguments);
-        EXPECT_EQ(run.err, c.diagnostic);
-        EXPECT_EQ(run.out, "") << "no banner, nothing checked";
-        EXPECT_EQ(run.exitStatus, c.status);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Check, ::testing::ValuesIn(cases),

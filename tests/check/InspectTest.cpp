@@ -2,13 +2,13 @@
 // on files that are no models, and on the models of a packaged game.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <regex>
 #include <string>
 
-#include "CheckRun.h"
-#include "ExampleShowFiles.h"
-#include "loader3ds/Loader3ds.h"
+#include "support/CheckRun.h"
+#include "support/ExampleShowFiles.h"
+#include "support/PackagedModels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,9 +44,14 @@ TEST(Inspect, CamerasAndLightsAreListed)
     dir.write("data/scene.3ds", SceneFile({NamedObjectChunk("cam", camera), NamedObjectChunk("lamp", lamp)}));
     const PlayerRun run = inspect(dir.path(), "data/scene.3ds");
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_NE(run.out.find("cameras (not used by the player):\n  \"cam\": at (0, -5, 10) looking at (0, 0, 0), field of view "
-                           "48 degrees, near 10, far 10000\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("lights (not used by the player):\n  \"lamp\": at (1, 2, 3), colour 1 0.5 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("cameras (not used by the player):\n  \"cam\": at (0, -5, 10) looking at (0, 0, 0), field of view "
+                     "48 degrees, near 10, far 10000\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("lights (not used by the player):\n  \"lamp\": at (1, 2, 3), colour 1 0.5 0\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(Inspect, ModelOfTwoMeshesAndTwoMaterials)
@@ -99,9 +104,10 @@ TEST(Inspect, DamagedModelsShowWhatWasReadAndWhereReadingStopped)
     EXPECT_EQ(cut.exitStatus, 0);
     EXPECT_EQ(cut.out.substr(0, cut.out.find("\nmeshes")),
               "cut.3ds: 3D Studio model, 1 mesh, 2 materials, 0 cameras, 0 lights\n"
-              "damaged: reading stopped early: the file ends at byte " + std::to_string(vertexList + 20) +
-                  " inside chunk 0x4110 (vertex list), which claims to end at byte " +
-                  std::to_string(vertexList + 44) + "; what lies beyond reads as 0\n"
+              "damaged: reading stopped early: the file ends at byte " +
+                  std::to_string(vertexList + 20) + " inside chunk 0x4110 (vertex list), which claims to end at byte " +
+                  std::to_string(vertexList + 44) +
+                  "; what lies beyond reads as 0\n"
                   "the whole model: x -1 to 0, y 0 to 0, z 0 to 0; size 1 x 0 x 0; centre (-0.5, 0, 0)\n"
                   "placing it: pos.x = 0.5, pos.y = 0 and pos.z = 0 centre it at the origin; scale = 1 makes its "
                   "largest side 1; centred and unscaled, a camera at cam.pos.z = 0.649519 (fovy 60, aspect 4:3) "
@@ -136,8 +142,9 @@ TEST(Inspect, FilesThatAreNoModelsSayWhy)
         {"notes.3ds", "notes.3ds: not loaded: it is no 3D Studio file: it does not begin with the main chunk 0x4D4D\n"},
         {"empty.3ds", "empty.3ds: not loaded: it cannot be read, or it is empty\n"},
         {"missing.3ds", "missing.3ds: not loaded: it cannot be opened\n"},
-        {"hollow.3ds", "hollow.3ds: not loaded: its main chunk holds no 3D editor chunk (0x3D3D), so there is nothing "
-                       "to draw\n"},
+        {"hollow.3ds",
+         "hollow.3ds: not loaded: its main chunk holds no 3D editor chunk (0x3D3D), so there is nothing "
+         "to draw\n"},
         {".", ".: not loaded: not a regular file\n"},
     };
     for (const auto& [file, output] : cases) {
@@ -147,34 +154,52 @@ TEST(Inspect, FilesThatAreNoModelsSayWhy)
     }
 }
 
-// Models of the GL-117 game (Debian package gl-117-data), as the loader tests use them.
+// Models of the GL-117 game (Debian package gl-117-data), as the loader
+// tests use them: every one is inspected whole, and a few say exactly what
+// they hold.
 TEST(Inspect, PackagedGameModels)
 {
-    namespace fs = std::filesystem;
-    const fs::path folder = "/usr/share/games/gl-117/models";
-    if (!fs::is_directory(folder)) GTEST_SKIP() << "gl-117-data is not installed";
+    const std::vector<std::string> models = packagedModels();
+    if (models.empty())
+        GTEST_SKIP() << "gl-117-data is not installed";
     TempDir dir;
-    int files = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".3ds") continue;
-        SCOPED_TRACE(entry.path().string());
-        ++files;
-        Loader3ds loader;
-        ASSERT_TRUE(loader.LoadFile(entry.path().c_str()));
-        const PlayerRun run = inspect(dir.path(), entry.path().string());
+    for (const std::string& model : models) {
+        SCOPED_TRACE(model);
+        const PlayerRun run = inspect(dir.path(), model);
         EXPECT_EQ(run.exitStatus, 0);
-        const std::string counts = std::to_string(loader.MeshCount()) + (loader.MeshCount() == 1 ? " mesh, " : " meshes, ");
-        EXPECT_EQ(run.out.rfind(entry.path().string() + ": 3D Studio model, " + counts, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind(model + ": 3D Studio model, ", 0), 0u) << run.out;
         EXPECT_EQ(run.out.find("damaged"), std::string::npos);
-        for (uint32_t m = 0; m < loader.MeshCount(); ++m)
-            EXPECT_NE(run.out.find("  meshes." + std::to_string(m) + " \"" + loader.MeshAt(m).Name() + "\": " +
-                                   std::to_string(loader.MeshAt(m).VertexCount()) + " vert"),
-                      std::string::npos);
-        const uint32_t parameters = 10 + 10 * loader.MeshCount() + 3 * loader.MaterialCount();
-        const std::regex last("\n  " + std::to_string(parameters - 1) + " [a-z0-9.]+ = [01]\n$");
-        EXPECT_TRUE(std::regex_search(run.out, last)) << run.out.substr(run.out.size() - 200);
+        EXPECT_TRUE(std::regex_search(run.out, std::regex("\n  [0-9]+ [a-z0-9.]+ = [01]\n$"))) << run.out;
     }
-    EXPECT_GT(files, 0);
+    EXPECT_EQ(models.size(), 55u);
+
+    const struct {
+        const char* model;
+        const char* summary;
+        const char* firstMesh;
+        const char* lastParameter;
+    } known[] = {
+        {"gl-16", "13 meshes, 11 materials, 0 cameras, 0 lights",
+         "meshes.0 \"pCylinder1\": 960 vertices, 320 triangles, material 0 \"01 - Standard\"; x -1.48765 to 1.6115, "
+         "y -1.45007 to 1.45207, z -0.119382 to 0.287532",
+         "172 materials.10.textured = 1"},
+        {"cannon1", "1 mesh, 1 material, 0 cameras, 0 lights",
+         "meshes.0 \"Ebene02\": 4 vertices, 2 triangles, material 0 \"01 - Standard\"; x -13.0894 to 86.9106, "
+         "y 38.4697 to 43.4697, z 0 to 0",
+         "22 materials.0.textured = 1"},
+        {"egg", "1 mesh, 1 material, 0 cameras, 0 lights",
+         "meshes.0 \"Kugel01\": 121 vertices, 220 triangles, material 0 \"01 - Standard\"; x -10.234 to 10.236, "
+         "y -10.1757 to 10.1777, z -4.13927 to 10.8997",
+         "22 materials.0.textured = 1"},
+    };
+    for (const auto& model : known) {
+        const std::string path = "/usr/share/games/gl-117/models/" + std::string(model.model) + ".3ds";
+        const PlayerRun run = inspect(dir.path(), path);
+        EXPECT_EQ(run.out.rfind(path + ": 3D Studio model, " + model.summary + "\n", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(std::string("\n  ") + model.firstMesh + "\n"), std::string::npos) << run.out;
+        const std::string last = std::string("\n  ") + model.lastParameter + "\n";
+        EXPECT_EQ(run.out.substr(run.out.size() - std::min(run.out.size(), last.size())), last) << run.out;
+    }
 }
 
 }  // namespace

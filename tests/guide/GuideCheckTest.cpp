@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "CheckRun.h"
-#include "ExampleShowFiles.h"
+#include "support/CheckRun.h"
+#include "support/ExampleShowFiles.h"
 #include "GuideExamples.h"
 #include "support/TempDir.h"
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
-#include "ExampleShowFiles.h"
+#include "support/ExampleShowFiles.h"
 #include "GuideExamples.h"
-#include "PlayerProcess.h"
+#include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 
 namespace {

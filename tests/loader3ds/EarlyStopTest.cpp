@@ -2,7 +2,7 @@
 // the file can be mended. Loading itself does not change.
 #include <gtest/gtest.h>
 
-#include "ChunkWriter.h"
+#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST_F(LoaderTest, FilesReadToTheirEndDidNotStopEarly)
     };
     for (const std::string& bytes : cases) {
         ASSERT_TRUE(Load(bytes));
-        EXPECT_FALSE(loader.EarlyStop().early);
+        EXPECT_FALSE(loader.earlyStop().early);
     }
 }
 
@@ -43,19 +43,19 @@ TEST_F(LoaderTest, FileCutInsideAChunkStopsWhereTheFileEnds)
     const size_t vertexList = OffsetOf(whole, 0x4110);
     const std::string cut = whole.substr(0, vertexList + 6 + 2 + 16);  // vertex 0 and the x of vertex 1
     ASSERT_TRUE(Load(cut));
-    const Loader3ds::ReadStop& stop = loader.EarlyStop();
+    const Loader3ds::ReadStop& stop = loader.earlyStop();
     ASSERT_TRUE(stop.early);
     EXPECT_TRUE(stop.fileEnds);
     EXPECT_EQ(stop.chunkId, 0x4110);
     EXPECT_EQ(stop.offset, cut.size());  // the y of vertex 1
     EXPECT_EQ(stop.chunkEnd, vertexList + 6 + 2 + 36);
     EXPECT_EQ(stop.limit, cut.size());
-    EXPECT_EQ(loader.MeshCount(), 1u);  // what was read stays
-    EXPECT_STREQ(Loader3ds::ChunkName(stop.chunkId), "vertex list");
+    EXPECT_EQ(loader.meshCount(), 1u);  // what was read stays
+    EXPECT_STREQ(Loader3ds::chunkName(stop.chunkId), "vertex list");
 
     // A second load of a whole file starts afresh.
     ASSERT_TRUE(Load(whole));
-    EXPECT_FALSE(loader.EarlyStop().early);
+    EXPECT_FALSE(loader.earlyStop().early);
 }
 
 TEST_F(LoaderTest, ChildThatDoesNotFitItsParentStopsTheWalkThere)
@@ -65,7 +65,7 @@ TEST_F(LoaderTest, ChildThatDoesNotFitItsParentStopsTheWalkThere)
                                    .raw(FaceList({{0, 1, 2}}).bytesWithLength(400));
     const std::string file = SceneFile({NamedObjectChunk("a", longFaceList), NamedObjectChunk("b", Triangle())});
     ASSERT_TRUE(Load(file));
-    const Loader3ds::ReadStop& stop = loader.EarlyStop();
+    const Loader3ds::ReadStop& stop = loader.earlyStop();
     ASSERT_TRUE(stop.early);
     EXPECT_FALSE(stop.fileEnds);
     EXPECT_EQ(stop.chunkId, 0x4120);
@@ -73,13 +73,13 @@ TEST_F(LoaderTest, ChildThatDoesNotFitItsParentStopsTheWalkThere)
     EXPECT_EQ(stop.offset, faceList);
     EXPECT_EQ(stop.chunkEnd, faceList + 400);
     EXPECT_EQ(stop.limit, OffsetOf(file, 0x4120) + 6 + 2 + 8);  // the mesh ends after the face list's true size
-    EXPECT_EQ(loader.MeshCount(), 2u);  // the next object is read as before
+    EXPECT_EQ(loader.meshCount(), 2u);  // the next object is read as before
 
     const std::string tooShort =
         Chunk(0x4D4D).child(Chunk(0x3D3D).raw(Chunk(0x0001).bytesWithLength(5)).child(NamedObjectChunk("a", Triangle()))).bytes();
     ASSERT_TRUE(Load(tooShort));
-    EXPECT_TRUE(loader.EarlyStop().early);
-    EXPECT_EQ(loader.EarlyStop().chunkId, 0x0001);
-    EXPECT_EQ(loader.EarlyStop().chunkEnd, loader.EarlyStop().offset + 5u);
-    EXPECT_STREQ(Loader3ds::ChunkName(0x0001), "");
+    EXPECT_TRUE(loader.earlyStop().early);
+    EXPECT_EQ(loader.earlyStop().chunkId, 0x0001);
+    EXPECT_EQ(loader.earlyStop().chunkEnd, loader.earlyStop().offset + 5u);
+    EXPECT_STREQ(Loader3ds::chunkName(0x0001), "");
 }

@@ -23,7 +23,7 @@ protected:
         dir.write(name, bytes);
         return dir.path() + "/" + name;
     }
-    bool Load(const std::string& bytes) { return loader.LoadFile(WriteFile(bytes).c_str()); }
+    bool Load(const std::string& bytes) { return loader.loadFile(WriteFile(bytes).c_str()); }
     bool HasMessage(const std::string& text) const
     {
         for (const std::string& message : loader.messages) {

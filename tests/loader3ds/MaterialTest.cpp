@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ChunkWriter.h"
+#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST_F(LoaderTest, ColoursInBothEncodingsAreNotClamped)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {Chunk(0xA020).child(c.colour)})})));
-        const ColorRGB& diffuse = loader.MaterialAt(0).diffuse;
+        const ColorRGB& diffuse = loader.materialAt(0).diffuse;
         EXPECT_EQ(diffuse.r, c.expected.r);
         EXPECT_EQ(diffuse.g, c.expected.g);
         EXPECT_EQ(diffuse.b, c.expected.b);
@@ -73,9 +73,9 @@ TEST_F(LoaderTest, OnlyTheFirstColourOfAFieldCounts)
     const Chunk ambient = Chunk(0xA010).child(Chunk(0x0011).byte(255).byte(0).byte(0)).child(Chunk(0x0012).byte(0).byte(255).byte(0));
     const Chunk specular = Chunk(0xA030).child(Chunk(0x0010).reals({0, 0, 1}));
     ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {ambient, specular})})));
-    EXPECT_EQ(loader.MaterialAt(0).ambient.r, 1.0f);
-    EXPECT_EQ(loader.MaterialAt(0).ambient.g, 0.0f);
-    EXPECT_EQ(loader.MaterialAt(0).specular.b, 1.0f);
+    EXPECT_EQ(loader.materialAt(0).ambient.r, 1.0f);
+    EXPECT_EQ(loader.materialAt(0).ambient.g, 0.0f);
+    EXPECT_EQ(loader.materialAt(0).specular.b, 1.0f);
 }
 
 TEST_F(LoaderTest, ShininessAndTransparencyAreClamped)
@@ -95,8 +95,8 @@ TEST_F(LoaderTest, ShininessAndTransparencyAreClamped)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {Chunk(0xA040).child(c.percentage), Chunk(0xA050).child(c.percentage)})})));
-        EXPECT_EQ(loader.MaterialAt(0).shininess, c.expected);
-        EXPECT_EQ(loader.MaterialAt(0).transparency, c.expected);
+        EXPECT_EQ(loader.materialAt(0).shininess, c.expected);
+        EXPECT_EQ(loader.materialAt(0).transparency, c.expected);
     }
     EXPECT_TRUE(HasMessage("Loader3ds::ReadPercentage - error, the chunk is not a percentage chunk"));
 }
@@ -109,7 +109,7 @@ TEST_F(LoaderTest, TextureMapsKeepStrengthUnclampedAndShortNames)
     const Chunk floatStrength = MapChunk(0xA230, "BUMP.JPG", {PercentFloat(0.5f)});
     ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {texture, floatStrength, MapChunk(0xA33A, "T2.JPG"),
                                                      MapChunk(0xA210, "OPAC.JPG"), MapChunk(0xA204, "SHINE.JPG")})})));
-    const Material& m = loader.MaterialAt(0);
+    const Material& m = loader.materialAt(0);
     EXPECT_EQ(m.textureMap1.strength, 1.5f);
     EXPECT_STREQ(m.textureMap1.fileName, std::string(19, 'w').c_str());
     EXPECT_EQ(m.textureMap1.uScale, 2.0f);
@@ -132,16 +132,16 @@ TEST_F(LoaderTest, ReflectionMapWithoutFileNameChunkAbandonsItsMaterial)
     const Chunk broken = Chunk(0xA220).child(Percent16(40)).child(Chunk(0xA351).word(0));
     ASSERT_TRUE(Load(SceneFile({MaterialChunk("auto", {automatic}), MaterialChunk("broken", {broken}),
                                 MaterialChunk("named", {named}), NamedObjectChunk("tri", TriangleWithGroups({"named"}))})));
-    ASSERT_EQ(loader.MaterialCount(), 2u);
-    EXPECT_STREQ(loader.MaterialAt(0).reflectionMap.fileName, "auto");
-    EXPECT_EQ(loader.MaterialAt(0).reflectionMap.strength, static_cast<float>(40 / 100.0));
-    const Material& second = loader.MaterialAt(1);
-    EXPECT_EQ(second.Name(), "named");
+    ASSERT_EQ(loader.materialCount(), 2u);
+    EXPECT_STREQ(loader.materialAt(0).reflectionMap.fileName, "auto");
+    EXPECT_EQ(loader.materialAt(0).reflectionMap.strength, static_cast<float>(40 / 100.0));
+    const Material& second = loader.materialAt(1);
+    EXPECT_EQ(second.name(), "named");
     EXPECT_EQ(second.id, 1);
     EXPECT_STREQ(second.reflectionMap.fileName, "");
     EXPECT_EQ(second.reflectionMap.strength, 2.5f);
-    ASSERT_EQ(loader.MeshAt(0).MaterialIndexCount(), 1u);
-    EXPECT_EQ(loader.MeshAt(0).MaterialIndexAt(0), 1u);
+    ASSERT_EQ(loader.meshAt(0).materialIndexCount(), 1u);
+    EXPECT_EQ(loader.meshAt(0).materialIndexAt(0), 1u);
     EXPECT_TRUE(HasMessage("Loader3ds::ReadMaterial - error, expected chunk not found"));
 }
 
@@ -151,10 +151,10 @@ TEST_F(LoaderTest, ShadingTakesOnlyValuesZeroToFour)
     ASSERT_TRUE(Load(SceneFile({MaterialChunk("wire-then-phong", {Chunk(0xA085), shading(3)}),
                                 MaterialChunk("out of range", {shading(7)}), MaterialChunk("negative", {shading(-1)}),
                                 MaterialChunk("wire", {shading(1), Chunk(0xA085)})})));
-    EXPECT_EQ(loader.MaterialAt(0).shading, 3);
-    EXPECT_EQ(loader.MaterialAt(1).shading, 2);
-    EXPECT_EQ(loader.MaterialAt(2).shading, 2);
-    EXPECT_EQ(loader.MaterialAt(3).shading, 0);
+    EXPECT_EQ(loader.materialAt(0).shading, 3);
+    EXPECT_EQ(loader.materialAt(1).shading, 2);
+    EXPECT_EQ(loader.materialAt(2).shading, 2);
+    EXPECT_EQ(loader.materialAt(3).shading, 0);
 }
 
 TEST_F(LoaderTest, FaceGroupsFindMaterialsStoredAfterTheObjects)
@@ -163,15 +163,15 @@ TEST_F(LoaderTest, FaceGroupsFindMaterialsStoredAfterTheObjects)
                                 MaterialChunk("dup"), MaterialChunk("late"), MaterialChunk("dup"),
                                 Chunk(0xAFFF).child(Chunk(0xA010).child(Chunk(0x0010).reals({1, 1, 1}))),
                                 MaterialChunk(std::string(35, 'x'))})));
-    ASSERT_EQ(loader.MaterialCount(), 5u);
-    const Mesh& mesh = loader.MeshAt(0);
-    ASSERT_EQ(mesh.MaterialIndexCount(), 2u);
-    EXPECT_EQ(mesh.MaterialIndexAt(0), 1u);
-    EXPECT_EQ(mesh.MaterialIndexAt(1), 0u);
-    EXPECT_EQ(loader.MaterialNamed("dup"), &loader.MaterialAt(0));
-    EXPECT_EQ(loader.MaterialAt(3).Name(), "");
-    EXPECT_EQ(loader.MaterialAt(3).id, 3);
-    EXPECT_EQ(loader.MaterialAt(4).Name(), std::string(29, 'x'));
+    ASSERT_EQ(loader.materialCount(), 5u);
+    const Mesh& mesh = loader.meshAt(0);
+    ASSERT_EQ(mesh.materialIndexCount(), 2u);
+    EXPECT_EQ(mesh.materialIndexAt(0), 1u);
+    EXPECT_EQ(mesh.materialIndexAt(1), 0u);
+    EXPECT_EQ(loader.materialNamed("dup"), &loader.materialAt(0));
+    EXPECT_EQ(loader.materialAt(3).name(), "");
+    EXPECT_EQ(loader.materialAt(3).id, 3);
+    EXPECT_EQ(loader.materialAt(4).name(), std::string(29, 'x'));
 }
 
 // A face group names its material with as many characters as the material's
@@ -183,8 +183,8 @@ TEST_F(LoaderTest, FaceGroupsFindMaterialsOfLongNames)
         const std::string name(length, 'm');
         ASSERT_TRUE(Load(SceneFile({MaterialChunk("other"), MaterialChunk(name),
                                     NamedObjectChunk("tri", TriangleWithGroups({name}))})));
-        const Mesh& mesh = loader.MeshAt(0);
-        ASSERT_EQ(mesh.MaterialIndexCount(), 1u);
-        EXPECT_EQ(mesh.MaterialIndexAt(0), 1u);
+        const Mesh& mesh = loader.meshAt(0);
+        ASSERT_EQ(mesh.materialIndexCount(), 1u);
+        EXPECT_EQ(mesh.materialIndexAt(0), 1u);
     }
 }

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "ChunkWriter.h"
+#include "support/ChunkWriter.h"
 
 // Small files that claim far more than they hold, for the memory test and the
 // fuzzer's seeds.

@@ -37,7 +37,7 @@ long LoadPeakGrowthKb(const std::string& path)
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = PeakResidentKb();
         Loader3ds loader;
-        loader.LoadFile(path.c_str());
+        loader.loadFile(path.c_str());
         const long growth = PeakResidentKb() - before;
         const bool written = write(report[1], &growth, sizeof growth) == sizeof growth;
         _exit(written ? 0 : 1);
@@ -72,7 +72,7 @@ TEST_F(LoaderTest, SmallFilesLoadInLittleMemory)
         const long growthKb = LoadPeakGrowthKb(path);
         EXPECT_GE(growthKb, 0);
         EXPECT_LT(growthKb, kLoadLimitKb);
-        ASSERT_TRUE(loader.LoadFile(path.c_str()));
-        EXPECT_EQ(loader.MeshCount(), c.meshes);
+        ASSERT_TRUE(loader.loadFile(path.c_str()));
+        EXPECT_EQ(loader.meshCount(), c.meshes);
     }
 }

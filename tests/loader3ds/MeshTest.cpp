@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ChunkWriter.h"
+#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
 
 namespace {
@@ -63,18 +63,18 @@ bool SamePosition(const Vec4& a, const std::vector<float>& b)
 TEST_F(LoaderTest, CubeWithSixSmoothingGroupsHasFlatSides)
 {
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("cube", CubeMesh({1, 2, 4, 8, 16, 32}))})));
-    const Mesh& mesh = loader.MeshAt(0);
-    EXPECT_EQ(mesh.VertexCount(), 24u);
-    ASSERT_EQ(mesh.TriangleCount(), 12u);
+    const Mesh& mesh = loader.meshAt(0);
+    EXPECT_EQ(mesh.vertexCount(), 24u);
+    ASSERT_EQ(mesh.triangleCount(), 12u);
     for (uint32_t f = 0; f < 12; ++f) {
         const CubeSide& side = kCubeSides[f / 2];
-        const TriangleIndices& t = mesh.Triangles()[f];
+        const TriangleIndices& t = mesh.triangles()[f];
         const uint16_t original[3] = {side.corners[0], side.corners[1 + f % 2], side.corners[2 + f % 2]};
         const uint16_t now[3] = {t.a, t.b, t.c};
         for (int k = 0; k < 3; ++k) {
             ASSERT_LT(now[k], 24);
-            EXPECT_TRUE(SamePosition(mesh.Vertices()[now[k]], kCubeCorners[original[k]]));
-            ExpectVec(mesh.Normals()[now[k]], side.normal);
+            EXPECT_TRUE(SamePosition(mesh.vertices()[now[k]], kCubeCorners[original[k]]));
+            ExpectVec(mesh.normals()[now[k]], side.normal);
         }
     }
 }
@@ -82,13 +82,13 @@ TEST_F(LoaderTest, CubeWithSixSmoothingGroupsHasFlatSides)
 TEST_F(LoaderTest, CubeWithOneGroupSumsFaceNormalsPerCorner)
 {
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("cube", CubeMesh({}))})));
-    const Mesh& mesh = loader.MeshAt(0);
-    EXPECT_EQ(mesh.VertexCount(), 8u);
+    const Mesh& mesh = loader.meshAt(0);
+    EXPECT_EQ(mesh.vertexCount(), 8u);
     // Corner 0 is the first corner of both triangles of its three sides,
     // corner 1 of one triangle of -z and -y and both of +x.
-    ExpectVec(mesh.Normals()[0], Unit(-2, -2, -2));
-    ExpectVec(mesh.Normals()[1], Unit(2, -1, -1));
-    ExpectVec(mesh.Normals()[7], Unit(2, 2, 2));
+    ExpectVec(mesh.normals()[0], Unit(-2, -2, -2));
+    ExpectVec(mesh.normals()[1], Unit(2, -1, -1));
+    ExpectVec(mesh.normals()[7], Unit(2, 2, 2));
 }
 
 TEST_F(LoaderTest, SmoothingValuesAreComparedForEquality)
@@ -100,10 +100,10 @@ TEST_F(LoaderTest, SmoothingValuesAreComparedForEquality)
     };
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("shared", twoFaces(1, 3)), NamedObjectChunk("same", twoFaces(0, 0)),
                                 NamedObjectChunk("split", twoFaces(0, 1))})));
-    EXPECT_EQ(loader.MeshAt(0).VertexCount(), 6u);  // vertices 0 and 2 copied
-    EXPECT_EQ(loader.MeshAt(1).VertexCount(), 4u);
-    EXPECT_EQ(loader.MeshAt(2).VertexCount(), 6u);
-    const TriangleIndices& second = loader.MeshAt(0).Triangles()[1];
+    EXPECT_EQ(loader.meshAt(0).vertexCount(), 6u);  // vertices 0 and 2 copied
+    EXPECT_EQ(loader.meshAt(1).vertexCount(), 4u);
+    EXPECT_EQ(loader.meshAt(2).vertexCount(), 6u);
+    const TriangleIndices& second = loader.meshAt(0).triangles()[1];
     EXPECT_EQ(second.a, 4);
     EXPECT_EQ(second.b, 5);
     EXPECT_EQ(second.c, 3);
@@ -116,11 +116,11 @@ TEST_F(LoaderTest, SmoothingListCutByTheFileEndGivesZero)
                  .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}))
                  .child(FaceList({{0, 1, 2}, {0, 2, 3}}).child(SmoothingList({0, 0}))))});
     ASSERT_TRUE(Load(file));
-    EXPECT_EQ(loader.MeshAt(0).VertexCount(), 4u);
+    EXPECT_EQ(loader.meshAt(0).vertexCount(), 4u);
     std::string cut = file;
     cut[cut.size() - 8] = 1;  // first face in group 1; the second value is cut off below
     ASSERT_TRUE(Load(cut.substr(0, cut.size() - 2)));
-    EXPECT_EQ(loader.MeshAt(0).VertexCount(), 6u);
+    EXPECT_EQ(loader.meshAt(0).vertexCount(), 6u);
 }
 
 TEST_F(LoaderTest, TangentFrameFollowsTextureAxes)
@@ -133,20 +133,20 @@ TEST_F(LoaderTest, TangentFrameFollowsTextureAxes)
                            .child(VertexList({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}))
                            .child(FaceList({{0, 1, 2}}));
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("uv", mesh), NamedObjectChunk("flat", flat)})));
-    const Mesh& uv = loader.MeshAt(0);
+    const Mesh& uv = loader.meshAt(0);
     // u grows along -y, so the tangent is -y and the binormal -y x +z = -x.
-    ExpectVec(uv.Normals()[0], Vec3{0, 0, 1});
-    ExpectVec(uv.Tangents()[0], Vec3{0, -1, 0});
-    ExpectVec(uv.Binormals()[0], Vec3{-1, 0, 0});
+    ExpectVec(uv.normals()[0], Vec3{0, 0, 1});
+    ExpectVec(uv.tangents()[0], Vec3{0, -1, 0});
+    ExpectVec(uv.binormals()[0], Vec3{-1, 0, 0});
     // a vertex that no face uses
-    ExpectVec(uv.Normals()[3], Vec3{0, 0, 0});
-    ExpectVec(uv.Tangents()[3], Vec3{0, 0, 0});
-    ExpectVec(uv.Binormals()[3], Vec3{0, 0, 0});
+    ExpectVec(uv.normals()[3], Vec3{0, 0, 0});
+    ExpectVec(uv.tangents()[3], Vec3{0, 0, 0});
+    ExpectVec(uv.binormals()[3], Vec3{0, 0, 0});
     // texture coordinates without area give no tangent
-    const Mesh& plain = loader.MeshAt(1);
-    ExpectVec(plain.Normals()[0], Vec3{0, 0, 1});
-    ExpectVec(plain.Tangents()[0], Vec3{0, 0, 0});
-    ExpectVec(plain.Binormals()[0], Vec3{0, 0, 0});
+    const Mesh& plain = loader.meshAt(1);
+    ExpectVec(plain.normals()[0], Vec3{0, 0, 1});
+    ExpectVec(plain.tangents()[0], Vec3{0, 0, 0});
+    ExpectVec(plain.binormals()[0], Vec3{0, 0, 0});
 }
 
 TEST_F(LoaderTest, TextureCoordinatesAndVertexListInEitherOrder)
@@ -160,15 +160,15 @@ TEST_F(LoaderTest, TextureCoordinatesAndVertexListInEitherOrder)
     const Chunk only = Chunk(0x4100).child(TexCoordList({{0.5f, 0.25f}, {1, 1}}));
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("before", before), NamedObjectChunk("extra", extra),
                                 NamedObjectChunk("only", only)})));
-    const Mesh& first = loader.MeshAt(0);
-    ASSERT_EQ(first.VertexCount(), 3u);
-    EXPECT_EQ(first.TexCoords()[0].u, 0.5f);
-    EXPECT_EQ(first.TexCoords()[0].v, 0.25f);
-    EXPECT_EQ(first.TexCoords()[2].u, 0.0f);
-    EXPECT_EQ(first.TriangleCount(), 0u);
-    EXPECT_EQ(loader.MeshAt(1).VertexCount(), 2u);
-    ASSERT_EQ(loader.MeshAt(2).VertexCount(), 2u);
-    EXPECT_EQ(loader.MeshAt(2).Vertices()[1].w, 1.0f);
+    const Mesh& first = loader.meshAt(0);
+    ASSERT_EQ(first.vertexCount(), 3u);
+    EXPECT_EQ(first.texCoords()[0].u, 0.5f);
+    EXPECT_EQ(first.texCoords()[0].v, 0.25f);
+    EXPECT_EQ(first.texCoords()[2].u, 0.0f);
+    EXPECT_EQ(first.triangleCount(), 0u);
+    EXPECT_EQ(loader.meshAt(1).vertexCount(), 2u);
+    ASSERT_EQ(loader.meshAt(2).vertexCount(), 2u);
+    EXPECT_EQ(loader.meshAt(2).vertices()[1].w, 1.0f);
 }
 
 TEST_F(LoaderTest, FacesNamingMissingVerticesAreDropped)
@@ -178,12 +178,12 @@ TEST_F(LoaderTest, FacesNamingMissingVerticesAreDropped)
                            .child(FaceList({{0, 1, 3}, {0, 1, 2}, {65535, 0, 1}}).child(SmoothingList({1, 2, 4})));
     const Chunk noVertices = Chunk(0x4100).child(FaceList({{0, 0, 0}}));
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("m", mesh), NamedObjectChunk("empty", noVertices)})));
-    const Mesh& kept = loader.MeshAt(0);
-    ASSERT_EQ(kept.TriangleCount(), 1u);
-    EXPECT_EQ(kept.VertexCount(), 3u);
-    EXPECT_EQ(kept.Triangles()[0].c, 2);
-    ExpectVec(kept.Normals()[2], Vec3{0, 0, 1});
-    EXPECT_EQ(loader.MeshAt(1).TriangleCount(), 0u);
+    const Mesh& kept = loader.meshAt(0);
+    ASSERT_EQ(kept.triangleCount(), 1u);
+    EXPECT_EQ(kept.vertexCount(), 3u);
+    EXPECT_EQ(kept.triangles()[0].c, 2);
+    ExpectVec(kept.normals()[2], Vec3{0, 0, 1});
+    EXPECT_EQ(loader.meshAt(1).triangleCount(), 0u);
 }
 
 TEST_F(LoaderTest, SplitBeyondSixteenBitCornersIsRefused)
@@ -198,12 +198,12 @@ TEST_F(LoaderTest, SplitBeyondSixteenBitCornersIsRefused)
         return Chunk(0x4100).child(vertices).child(FaceList(faces).child(SmoothingList(groups)));
     };
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("fits", manyVertices({1, 2}))})));
-    const Mesh& mesh = loader.MeshAt(0);
-    EXPECT_EQ(mesh.VertexCount(), 65536u);
-    EXPECT_EQ(mesh.Triangles()[1].a, 65535);
+    const Mesh& mesh = loader.meshAt(0);
+    EXPECT_EQ(mesh.vertexCount(), 65536u);
+    EXPECT_EQ(mesh.triangles()[1].a, 65535);
 
     EXPECT_FALSE(Load(SceneFile({NamedObjectChunk("over", manyVertices({1, 2, 4}))})));
-    EXPECT_EQ(loader.MeshCount(), 0u);
+    EXPECT_EQ(loader.meshCount(), 0u);
 }
 
 TEST_F(LoaderTest, LocalAxesAreKeptAsRead)
@@ -212,13 +212,13 @@ TEST_F(LoaderTest, LocalAxesAreKeptAsRead)
     for (int i = 1; i <= 12; ++i)
         axes.real(static_cast<float>(i));
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("m", Chunk(0x4100).child(axes)), NamedObjectChunk("n", Chunk(0x4100))})));
-    const Matrix4x4& m = loader.MeshAt(0).LocalMatrix();
+    const Matrix4x4& m = loader.meshAt(0).localMatrix();
     EXPECT_EQ(m.rows[1][2], 6.0f);
     EXPECT_EQ(m.rows[3][0], 10.0f);
     EXPECT_EQ(m.rows[3][3], 1.0f);
     EXPECT_EQ(m.rows[2][3], 0.0f);
-    EXPECT_EQ(loader.MeshAt(1).LocalMatrix().rows[1][1], 1.0f);
-    EXPECT_EQ(loader.MeshAt(1).VertexCount(), 0u);
+    EXPECT_EQ(loader.meshAt(1).localMatrix().rows[1][1], 1.0f);
+    EXPECT_EQ(loader.meshAt(1).vertexCount(), 0u);
 }
 
 TEST_F(LoaderTest, CountsTakeOnlyWhatTheirChunkHolds)
@@ -228,14 +228,14 @@ TEST_F(LoaderTest, CountsTakeOnlyWhatTheirChunkHolds)
     const Chunk texCoords = Chunk(0x4140).word(9).reals({0.5f, 0.25f, 1, 1});
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("lists", Chunk(0x4100).child(vertices).child(faces)),
                                 NamedObjectChunk("uv", Chunk(0x4100).child(texCoords))})));
-    const Mesh& lists = loader.MeshAt(0);
-    ASSERT_EQ(lists.VertexCount(), 3u);
-    ASSERT_EQ(lists.TriangleCount(), 1u);
-    EXPECT_EQ(lists.Triangles()[0].c, 2);
-    ExpectVec(lists.Normals()[2], Vec3{0, 0, 1});
-    const Mesh& uv = loader.MeshAt(1);
-    ASSERT_EQ(uv.VertexCount(), 2u);
-    EXPECT_EQ(uv.TexCoords()[1].u, 1.0f);
+    const Mesh& lists = loader.meshAt(0);
+    ASSERT_EQ(lists.vertexCount(), 3u);
+    ASSERT_EQ(lists.triangleCount(), 1u);
+    EXPECT_EQ(lists.triangles()[0].c, 2);
+    ExpectVec(lists.normals()[2], Vec3{0, 0, 1});
+    const Mesh& uv = loader.meshAt(1);
+    ASSERT_EQ(uv.vertexCount(), 2u);
+    EXPECT_EQ(uv.texCoords()[1].u, 1.0f);
 }
 
 // A face list cut off by the end of the file claims no more than its declared
@@ -247,9 +247,9 @@ TEST_F(LoaderTest, FileCutInsideFaceListKeepsItsCount)
                    .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))
                    .child(FaceList({{1, 2, 0}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}})))});
     ASSERT_TRUE(Load(whole.substr(0, whole.size() - 3 * 8)));
-    const Mesh& mesh = loader.MeshAt(0);
-    ASSERT_EQ(mesh.TriangleCount(), 4u);
-    EXPECT_EQ(mesh.Triangles()[0].a, 1);
-    EXPECT_EQ(mesh.Triangles()[3].b, 0);
-    ExpectVec(mesh.Normals()[1], Vec3{0, 0, 1});
+    const Mesh& mesh = loader.meshAt(0);
+    ASSERT_EQ(mesh.triangleCount(), 4u);
+    EXPECT_EQ(mesh.triangles()[0].a, 1);
+    EXPECT_EQ(mesh.triangles()[3].b, 0);
+    ExpectVec(mesh.normals()[1], Vec3{0, 0, 1});
 }

@@ -1,37 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "loader3ds/Loader3ds.h"
+#include "support/PackagedModels.h"
 
-namespace fs = std::filesystem;
-
-// Models of the GL-117 game (Debian package gl-117-data, GPL-2), written by
-// exporters nobody here controls.
+// Models of a packaged game (support/PackagedModels.h).
 TEST(RealFilesTest, GameModelsLoadWithConsistentMeshes)
 {
-    const fs::path folder = "/usr/share/games/gl-117/models";
-    if (!fs::is_directory(folder))
+    const std::vector<std::string> models = packagedModels();
+    if (models.empty())
         GTEST_SKIP() << "gl-117-data is not installed";
-    int files = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".3ds")
-            continue;
-        SCOPED_TRACE(entry.path().string());
-        ++files;
+    for (const std::string& model : models) {
+        SCOPED_TRACE(model);
         Loader3ds loader;
-        ASSERT_TRUE(loader.LoadFile(entry.path().c_str()));
-        EXPECT_GT(loader.MeshCount(), 0u);
-        for (uint32_t m = 0; m < loader.MeshCount(); ++m) {
-            const Mesh& mesh = loader.MeshAt(m);
-            for (uint32_t t = 0; t < mesh.TriangleCount(); ++t) {
-                const TriangleIndices& tri = mesh.Triangles()[t];
-                ASSERT_LT(std::max({tri.a, tri.b, tri.c}), mesh.VertexCount());
+        ASSERT_TRUE(loader.loadFile(model.c_str()));
+        EXPECT_GT(loader.meshCount(), 0u);
+        for (uint32_t m = 0; m < loader.meshCount(); ++m) {
+            const Mesh& mesh = loader.meshAt(m);
+            for (uint32_t t = 0; t < mesh.triangleCount(); ++t) {
+                const TriangleIndices& tri = mesh.triangles()[t];
+                ASSERT_LT(std::max({tri.a, tri.b, tri.c}), mesh.vertexCount());
             }
-            for (uint32_t k = 0; k < mesh.MaterialIndexCount(); ++k)
-                EXPECT_LT(mesh.MaterialIndexAt(k), loader.MaterialCount());
+            for (uint32_t k = 0; k < mesh.materialIndexCount(); ++k)
+                EXPECT_LT(mesh.materialIndexAt(k), loader.materialCount());
         }
     }
-    EXPECT_GT(files, 0);
 }

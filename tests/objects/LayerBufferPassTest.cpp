@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "resources/TestImages.h"
+#include "support/TestImages.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 

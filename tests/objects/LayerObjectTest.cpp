@@ -10,7 +10,7 @@
 
 #include "ObjectTestSupport.h"
 #include "base/Random.h"
-#include "resources/TestImages.h"
+#include "support/TestImages.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"

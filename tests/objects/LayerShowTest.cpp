@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PlayerProcess.h"
-#include "resources/TestImages.h"
+#include "support/PlayerProcess.h"
+#include "support/TestImages.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 

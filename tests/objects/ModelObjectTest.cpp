@@ -9,8 +9,8 @@
 
 #include "ObjectTestSupport.h"
 #include "engine/Engine.h"
-#include "loader3ds/ChunkWriter.h"
-#include "resources/TestImages.h"
+#include "support/ChunkWriter.h"
+#include "support/TestImages.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/HeadlessContext.h"
+#include "player/HeadlessContext.h"
 #include "support/CollectedDiagnostics.h"
 
 namespace {

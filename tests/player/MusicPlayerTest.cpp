@@ -1,4 +1,4 @@
-#include "app/MusicPlayer.h"
+#include "player/MusicPlayer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "SoundCapture.h"
+#include "support/SoundCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -130,8 +130,7 @@ std::ostream& operator<<(std::ostream& out, const PlaybackCase& c)
     return out << c.file << " from " << c.startMs << " ms";
 }
 
-class MusicPlaybackTest : public MusicPlayerTest,
-                          public ::testing::WithParamInterface<PlaybackCase> {};
+class MusicPlaybackTest : public MusicPlayerTest, public ::testing::WithParamInterface<PlaybackCase> {};
 
 TEST_P(MusicPlaybackTest, PlaysOnceFromTheStartPosition)
 {
@@ -159,14 +158,12 @@ TEST_P(MusicPlaybackTest, PlaysOnceFromTheStartPosition)
     EXPECT_EQ(blocks.back(), Loudness::Silent) << "the music goes on after its end";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sound, MusicPlaybackTest,
-    ::testing::Values(
-        PlaybackCase{"tone.ogg", 0, true, "", toneBlocksPerPart},
-        PlaybackCase{"tone.ogg", 1500, true, "", 0},
-        // WAV music cannot be positioned: reported, and it plays from its beginning.
-        PlaybackCase{"tone.wav", 1500, false, "Unable to set music start position: ",
-                     toneBlocksPerPart}));
+INSTANTIATE_TEST_SUITE_P(Sound, MusicPlaybackTest,
+                         ::testing::Values(PlaybackCase{"tone.ogg", 0, true, "", toneBlocksPerPart},
+                                           PlaybackCase{"tone.ogg", 1500, true, "", 0},
+                                           // WAV music cannot be positioned: reported, and it plays from its beginning.
+                                           PlaybackCase{"tone.wav", 1500, false,
+                                                        "Unable to set music start position: ", toneBlocksPerPart}));
 
 }  // namespace
 

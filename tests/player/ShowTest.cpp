@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Diagnostics.h"
-#include "PlayerProcess.h"
-#include "SoundCapture.h"
-#include "XWindows.h"
+#include "support/PlayerDiagnostics.h"
+#include "support/PlayerProcess.h"
+#include "support/SoundCapture.h"
+#include "support/XWindows.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -18,8 +18,7 @@ constexpr int timeoutMs = 20000;
 
 std::string showScript(const std::string& headerLines, const std::string& scriptLines)
 {
-    return "Header\n" + headerLines + "End\nResources\nEnd\nObjects\nEnd\nScript\n" + scriptLines +
-           "End\n";
+    return "Header\n" + headerLines + "End\nResources\nEnd\nObjects\nEnd\nScript\n" + scriptLines + "End\n";
 }
 
 struct EndCase {
@@ -29,7 +28,10 @@ struct EndCase {
     int minimumMs;  // the show cannot be over sooner
 };
 
-std::ostream& operator<<(std::ostream& out, const EndCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const EndCase& c)
+{
+    return out << c.name;
+}
 
 class ShowEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -44,15 +46,14 @@ TEST_P(ShowEnd, EndsWithStatusZeroOnceTheEndTimeHasPassed)
     EXPECT_EQ(run.err.find("Unable to set"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Player, ShowEnd,
-    ::testing::Values(
-        EndCase{"EndAfterOneSecond", "", "@1 end\n", 1000},
-        // Timeline time begins at the start offset: the show lasts one second.
-        EndCase{"StartOffsetCountsTowardsTheEnd", "", "@30 start\n@31 end\n", 1000},
-        EndCase{"EndBeforeStartEndsAfterTheFirstFrame", "", "@30 start\n@1 end\n", 0},
-        EndCase{"Fullscreen", "fullscreen = yes\n", "@1 end\n", 1000}),
-    [](const ::testing::TestParamInfo<EndCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Player, ShowEnd,
+                         ::testing::Values(EndCase{"EndAfterOneSecond", "", "@1 end\n", 1000},
+                                           // Timeline time begins at the start offset: the show lasts one second.
+                                           EndCase{"StartOffsetCountsTowardsTheEnd", "", "@30 start\n@31 end\n", 1000},
+                                           EndCase{"EndBeforeStartEndsAfterTheFirstFrame", "", "@30 start\n@1 end\n",
+                                                   0},
+                                           EndCase{"Fullscreen", "fullscreen = yes\n", "@1 end\n", 1000}),
+                         [](const ::testing::TestParamInfo<EndCase>& param) { return param.param.name; });
 
 TEST(ShowLoading, BlockFailureAfterTheWindowOpenedEndsWithStatusOne)
 {
@@ -117,9 +118,8 @@ TEST(ShowMusic, StartsAtTheStartOffset)
     ASSERT_TRUE(writeTestTone(dir.path() + "/tone.ogg"));
     dir.write("data/script.txt", showScript("music = tone.ogg\n", "@1.5 start\n@4.5 end\n"));
     const std::string captureFile = dir.path() + "/out.raw";
-    const PlayerRun run = runPlayer(dir.path(), timeoutMs,
-                                    {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captureFile,
-                                     "SDL_DISKAUDIODELAY=20"});
+    const PlayerRun run = runPlayer(
+        dir.path(), timeoutMs, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captureFile, "SDL_DISKAUDIODELAY=20"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err.find("Unable"), std::string::npos) << run.err;
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
@@ -133,7 +133,10 @@ struct SilentCase {
     std::vector<std::string> diagnostics;
 };
 
-std::ostream& operator<<(std::ostream& out, const SilentCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const SilentCase& c)
+{
+    return out << c.name;
+}
 
 class SilentShow : public ::testing::TestWithParam<SilentCase> {};
 
@@ -147,12 +150,11 @@ TEST_P(SilentShow, RunsToItsEndWithoutMusic)
     EXPECT_TRUE(diagnosticLines(run.err, c.diagnostics));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Player, SilentShow,
-    ::testing::Values(
-        SilentCase{"NoMusicLine", "", {"Unable to play music: "}},
-        SilentCase{"MissingMusicFile", "music = missing.ogg\n",
-                   {"Unable to load music: ", "Unable to play music: "}}),
-    [](const ::testing::TestParamInfo<SilentCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Player, SilentShow,
+                         ::testing::Values(SilentCase{"NoMusicLine", "", {"Unable to play music: "}},
+                                           SilentCase{"MissingMusicFile",
+                                                      "music = missing.ogg\n",
+                                                      {"Unable to load music: ", "Unable to play music: "}}),
+                         [](const ::testing::TestParamInfo<SilentCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "Diagnostics.h"
-#include "PlayerProcess.h"
+#include "support/PlayerDiagnostics.h"
+#include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,7 +44,10 @@ struct FailureCase {
     const char* diagnostic;   // the one line on stderr, or its start when it ends in ": "
 };
 
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const FailureCase& c)
+{
+    return out << c.name;
+}
 
 class StartUpFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -54,23 +57,21 @@ TEST_P(StartUpFailure, EndsWithStatusOneAndOneDiagnostic)
     TempDir dir;
     if (c.script)
         dir.write("data/script.txt", c.script);
-    const PlayerRun run =
-        runPlayer(dir.path(), timeoutMs, {std::string("SDL_VIDEODRIVER=") + c.videoDriver});
+    const PlayerRun run = runPlayer(dir.path(), timeoutMs, {std::string("SDL_VIDEODRIVER=") + c.videoDriver});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_TRUE(diagnosticLines(run.err, {c.diagnostic}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Player, StartUpFailure,
-    ::testing::Values(
-        FailureCase{"MissingScript", nullptr, "dummy", "Could not open script file: data/script.txt"},
-        FailureCase{"NoHeaderBlock", "Resources\nEnd\n", "dummy",
-                    "Could not find Header block from data/script.txt"},
-        FailureCase{"NoVideoDriver", minimalScript, "no-such-video-driver", "Unable to init SDL: "},
-        FailureCase{"NoOpenGlMode", minimalScript, "dummy", "Unable to set 800x600x24 video: "},
-        FailureCase{"NoFullscreenOpenGlMode",
-                    "Header\nfullscreen = no\nEnd\nResources\nEnd\nObjects\nEnd\nScript\nEnd\n",
-                    "dummy", "Unable to set 800x600x24 video: "}),
+    ::testing::Values(FailureCase{"MissingScript", nullptr, "dummy", "Could not open script file: data/script.txt"},
+                      FailureCase{"NoHeaderBlock", "Resources\nEnd\n", "dummy",
+                                  "Could not find Header block from data/script.txt"},
+                      FailureCase{"NoVideoDriver", minimalScript, "no-such-video-driver", "Unable to init SDL: "},
+                      FailureCase{"NoOpenGlMode", minimalScript, "dummy", "Unable to set 800x600x24 video: "},
+                      FailureCase{"NoFullscreenOpenGlMode",
+                                  "Header\nfullscreen = no\nEnd\nResources\nEnd\nObjects\nEnd\nScript\nEnd\n", "dummy",
+                                  "Unable to set 800x600x24 video: "}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "PlayerProcess.h"
-#include "SoundCapture.h"
-#include "XWindows.h"
-#include "resources/TestImages.h"
+#include "support/PlayerProcess.h"
+#include "support/SoundCapture.h"
+#include "support/XWindows.h"
+#include "support/TestImages.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 
@@ -33,16 +33,16 @@ void sleepMs(int ms)
 
 // A show at 120 beats per minute (a beat is 0.5 s, a bar 2 s) of one layer
 // over the whole window; `script` switches more on and off.
-std::string showScript(const std::string& background, const std::string& script,
-                       const std::string& header = "", const std::string& resources = "")
+std::string showScript(const std::string& background, const std::string& script, const std::string& header = "",
+                       const std::string& resources = "")
 {
     return "Header\ntitle = rehearsal\nbpm = 120\n" + header +
            "End\nResources\n"
            "green = image (data/green.png -nearest)\nblue = image (data/blue.png -nearest)\n"
            "red = image (data/red.png -nearest)\nyellow = image (data/yellow.png -nearest)\n"
            "white = image (data/white.png -nearest)\n" +
-           resources + "End\nObjects\nbg = layer " +
-           background + "\nmark = layer red\nEnd\nScript\n@0 enable bg\n" + script + "End\n";
+           resources + "End\nObjects\nbg = layer " + background + "\nmark = layer red\nEnd\nScript\n@0 enable bg\n" +
+           script + "End\n";
 }
 
 const std::string redBetweenBarsOneAndTwo = "#1.0 enable mark\n#2.0 disable mark\n";
@@ -62,14 +62,15 @@ class Rehearsing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(x.open());
         std::filesystem::create_directories(dir.path() + "/data");
         const std::pair<const char*, Pixel> colours[] = {
             {"green", green}, {"blue", blue}, {"red", red}, {"yellow", yellow}, {"white", {255, 255, 255, 255}}};
         for (const auto& [name, colour] : colours)
-            ASSERT_TRUE(testimages::writePng(dir.path() + "/data/" + name + ".png",
-                                             testimages::solidPicture(4, 4, colour)));
+            ASSERT_TRUE(
+                testimages::writePng(dir.path() + "/data/" + name + ".png", testimages::solidPicture(4, 4, colour)));
     }
 
     void TearDown() override
@@ -107,8 +108,8 @@ protected:
         std::string seen;
         while (std::chrono::steady_clock::now() < deadline) {
             seen = x.nameOf(window);
-            const bool endsWith =
-                seen.size() >= caption.size() && seen.compare(seen.size() - caption.size(), caption.size(), caption) == 0;
+            const bool endsWith = seen.size() >= caption.size() &&
+                                  seen.compare(seen.size() - caption.size(), caption.size(), caption) == 0;
             if (ending ? endsWith : seen == caption)
                 break;
             sleepMs(20);
@@ -374,7 +375,8 @@ TEST_F(Rehearsing, TheMusicPausesAndFollowsASeek)
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
     ASSERT_FALSE(blocks.empty());
     std::string heard;  // one letter a block: s(ilent), q(uiet), L(oud), o(ther)
-    for (Loudness block : blocks) heard += "sqLo"[static_cast<int>(block)];
+    for (Loudness block : blocks)
+        heard += "sqLo"[static_cast<int>(block)];
     SCOPED_TRACE("heard: " + heard);
     const auto firstLoud = std::find(blocks.begin(), blocks.end(), Loudness::Loud);
     ASSERT_NE(firstLoud, blocks.end()) << "the loud part was never played";
@@ -384,7 +386,8 @@ TEST_F(Rehearsing, TheMusicPausesAndFollowsASeek)
     // a quiet block may stand between the pause's silence and the loud part.
     size_t longestSilence = 0;
     for (auto block = blocks.begin(), run = blocks.begin(); block != firstLoud; ++block) {
-        if (*block != Loudness::Silent) run = std::next(block);
+        if (*block != Loudness::Silent)
+            run = std::next(block);
         longestSilence = std::max(longestSilence, static_cast<size_t>(std::distance(run, std::next(block))));
     }
     EXPECT_GE(longestSilence, 5u) << "silent while paused";
@@ -413,27 +416,6 @@ TEST_F(Rehearsing, AnInterruptEndsTheRehearsalAsTheCloseButtonDoes)
     player->sendSignal(SIGTERM);
     ASSERT_TRUE(player->waitForExit(timeoutMs));
     EXPECT_EQ(player->exitStatus(), 0) << player->standardError();
-}
-
-TEST(RehearsalCommandLine, MisuseGetsOneLineNamingTheOptionAndStatusTwo)
-{
-    const std::vector<std::string> cases[] = {
-        {"--loop", "#1.0", "#2.0"},  // without --rehearse
-        {"-r", "--loop", "#1.0"},
-        {"--rehearse", "--loop", "#1.0", "@x"},
-        {"-r", "--loop=#1.0"},
-    };
-    TempDir dir;
-    for (const std::vector<std::string>& arguments : cases) {
-        const PlayerRun run = runPlayer(dir.path(), timeoutMs, {}, arguments);
-        EXPECT_EQ(run.exitStatus, 2) << run.err;
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("vorn: --loop", 0), 0u) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    }
-    const PlayerRun help = runPlayer(dir.path(), timeoutMs, {}, {"--help"});
-    for (const char* text : {"-r,--rehearse", "--loop", "Space", "Shift", "Page Up", "Home", "R "})
-        EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GlSetup.h"
-#include "app/ShowReader.h"
+#include "player/GlSetup.h"
+#include "rehearsal/ShowReader.h"
 #include "base/Random.h"
-#include "loader3ds/ChunkWriter.h"
-#include "resources/TestImages.h"
+#include "support/ChunkWriter.h"
+#include "support/TestImages.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/HeapInUse.h"
@@ -29,15 +29,8 @@ constexpr int height = 600;
 // A triangle whose material maps the picture declared as "pic.png".
 std::string texturedTriangle()
 {
-    Chunk faces = FaceList({{0, 1, 2}});
-    faces.child(FaceMaterial("SKIN", 1));
-    const Chunk mesh = Chunk(0x4100)
-                           .child(VertexList({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}}))
-                           .child(TexCoordList({{0, 0}, {1, 0}, {0, 1}}))
-                           .child(faces);
-    const Chunk material =
-        Chunk(0xAFFF).child(MaterialNameChunk("SKIN")).child(Chunk(0xA200).child(Chunk(0xA300).text("pic.png")));
-    return SceneFile({material, NamedObjectChunk("tri", mesh)});
+    return TexturedMeshFile("tri", "SKIN", "pic.png", {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}}, {{0, 0}, {1, 0}, {0, 1}},
+                            {{0, 1, 2}});
 }
 
 std::vector<uint8_t> readFrame()
@@ -86,12 +79,13 @@ protected:
     // placed at random) and the textured model under a camera.
     void writeFullShow()
     {
-        writeShow("pic.png = image data/pic.png\nsky = image (data/sky.png -repeat)\nglow = buffer 128\n"
-                  "glowed = reference glow\n",
-                  "bg = layer sky\nlogo = layer pic.png\nghost = layer glowed\ncam = camera ()\n"
-                  "tri = 3ds data/tri.3ds\n",
-                  "@0 enable (bg logo cam tri)\n@0 logo.zoom = 40\n@0 logo.offset.x = (rand (-0.5 0.5 0.1))\n"
-                  "@0 logo.rotate = (rand (0 90))\n@0 cam.pos.z = 6\n@2 enable ghost\n");
+        writeShow(
+            "pic.png = image data/pic.png\nsky = image (data/sky.png -repeat)\nglow = buffer 128\n"
+            "glowed = reference glow\n",
+            "bg = layer sky\nlogo = layer pic.png\nghost = layer glowed\ncam = camera ()\n"
+            "tri = 3ds data/tri.3ds\n",
+            "@0 enable (bg logo cam tri)\n@0 logo.zoom = 40\n@0 logo.offset.x = (rand (-0.5 0.5 0.1))\n"
+            "@0 logo.rotate = (rand (0 90))\n@0 cam.pos.z = 6\n@2 enable ghost\n");
     }
 
     TempDir dir;
@@ -150,8 +144,7 @@ TEST_F(ShowReading, AFailedReadingLeavesNothingAndWatchesBothShows)
     ASSERT_GT(after - before, 1u) << "the failed show made its texture";
     for (GLuint name = before + 1; name < after; ++name)
         EXPECT_FALSE(glIsTexture(name)) << "texture " << name << " of the failed show is left";
-    EXPECT_EQ(reader.watch().files(),
-              (std::vector<std::string>{"data/script.txt", "data/pic.png", "data/sky.png"}));
+    EXPECT_EQ(reader.watch().files(), (std::vector<std::string>{"data/script.txt", "data/pic.png", "data/sky.png"}));
     EXPECT_FALSE(reader.filesChanged()) << "nothing changed since the failed reading began";
     playing->drawFrame(0, 0, width, height);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the show before still draws";
@@ -213,7 +206,7 @@ TEST_F(ShowReading, AThousandReadingsLeaveNoTexturesAndNoHeapBehind)
     for (int round = 0; round < 1000; ++round) {
         std::unique_ptr<Engine> next = reader.read();
         ASSERT_TRUE(next) << "round " << round;
-        show = std::move(next);  // the show before goes, as in a rehearsal
+        show = std::move(next);                                          // the show before goes, as in a rehearsal
         show->drawFrame(static_cast<uint32_t>(round * 16), 16, 64, 48);  // small: the pixels are not the point
         // As after every frame of a rehearsal: the driver lets go of deleted
         // textures once the frames that used them are done.

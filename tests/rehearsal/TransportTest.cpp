@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Transport.h"
+#include "rehearsal/Transport.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/TempDir.h"
 
@@ -30,10 +30,19 @@ TEST(BeatSteps, LandOnTheBeatsBeforeAndAfter)
         int64_t beats;
         uint32_t to;
     } cases[] = {
-        {0, 1, 500},     {0, -1, 0},       {1500, 1, 2000},     {1500, -1, 1000},
-        {1370, 1, 1500}, {1370, -1, 1000},  // between beats: the next one, the one it lies in
-        {1370, 2, 2000}, {1370, -2, 500},  {1500, 10, 6500},    {1500, -10, 0},
-        {1500, 4, 3500}, {1999, -4, 0},    {latestShowTime - 10, 40, latestShowTime},
+        {0, 1, 500},
+        {0, -1, 0},
+        {1500, 1, 2000},
+        {1500, -1, 1000},
+        {1370, 1, 1500},
+        {1370, -1, 1000},  // between beats: the next one, the one it lies in
+        {1370, 2, 2000},
+        {1370, -2, 500},
+        {1500, 10, 6500},
+        {1500, -10, 0},
+        {1500, 4, 3500},
+        {1999, -4, 0},
+        {latestShowTime - 10, 40, latestShowTime},
     };
     for (const auto& c : cases)
         EXPECT_EQ(timeAfterBeats(c.from, c.beats, tempo), c.to) << c.from << " by " << c.beats;
@@ -194,8 +203,8 @@ protected:
     ShowSpan spanOf(const std::string& scriptLines, const std::string& loopFrom, const std::string& loopTo,
                     bool startGiven = false)
     {
-        dir.write("data/script.txt", "Header\nbpm = 120\nEnd\nResources\nEnd\nObjects\nEnd\nScript\n" + scriptLines +
-                                         "End\n");
+        dir.write("data/script.txt",
+                  "Header\nbpm = 120\nEnd\nResources\nEnd\nObjects\nEnd\nScript\n" + scriptLines + "End\n");
         ScopedCwd cwd(dir.path());
         Engine show;
         EXPECT_TRUE(show.loadHeader() && show.loadBlocks());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "resources/ResourceStore.h"
-#include "resources/TestImages.h"
+#include "support/TestImages.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
 

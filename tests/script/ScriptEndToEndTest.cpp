@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "ParserHarness.h"
-#include "PlayerProcess.h"
+#include "support/PlayerProcess.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CheckRun.h"
+#include "support/CheckRun.h"
 #include "support/TempDir.h"
 
 TEST(BundledShow, ChecksWithOnlyTheBuffersTheGuideExplains)

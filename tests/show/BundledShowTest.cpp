@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app/PlayerProcess.h"
+#include "support/PlayerProcess.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayerProcess.h"
+#include "support/PlayerProcess.h"
 
 // Runs the player binary with these arguments (such as --check) as on a
 // machine without an X display: DISPLAY is not set in its environment.
@@ -14,6 +14,7 @@ inline PlayerRun runWithoutDisplay(const std::string& dir, const std::vector<std
     const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
     PlayerRun run = runPlayer(dir, timeoutMs, {}, arguments);
-    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    if (!saved.empty())
+        setenv("DISPLAY", saved.c_str(), 1);
     return run;
 }

@@ -165,3 +165,19 @@ inline std::string SceneFile(const std::vector<Chunk>& editorChildren)
         editor.child(c);
     return Chunk(0x4D4D).child(Chunk(0x0002).dword(3)).child(editor).bytes();
 }
+
+// A whole file of one textured mesh: its corners with their texture
+// coordinates, every face in one material whose texture map is stored as
+// `map`, and the faces' smoothing groups when given.
+inline std::string TexturedMeshFile(const std::string& objectName, const std::string& material, const std::string& map,
+                                    const std::vector<std::vector<float>>& corners,
+                                    const std::vector<std::vector<float>>& texCoords,
+                                    const std::vector<FixtureFace>& faces, const std::vector<uint32_t>& smoothing = {})
+{
+    Chunk faceList = FaceList(faces);
+    faceList.child(FaceMaterial(material, static_cast<uint16_t>(faces.size())));
+    if (!smoothing.empty())
+        faceList.child(SmoothingList(smoothing));
+    const Chunk mesh = Chunk(0x4100).child(VertexList(corners)).child(TexCoordList(texCoords)).child(faceList);
+    return SceneFile({MaterialWithMap(material, map), NamedObjectChunk(objectName, mesh)});
+}

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "ChunkWriter.h"
-#include "SoundCapture.h"
-#include "TestImages.h"
+#include "support/ChunkWriter.h"
+#include "support/SoundCapture.h"
+#include "support/TestImages.h"
 #include "support/TempDir.h"
 
 // The files of the small show the guide's examples and the checker's

@@ -1,4 +1,4 @@
-#include "Diagnostics.h"
+#include "support/PlayerDiagnostics.h"
 
 #include <sstream>
 
@@ -14,8 +14,7 @@ bool lineMatches(const std::string& line, const std::string& expected)
 
 }  // namespace
 
-::testing::AssertionResult diagnosticLines(const std::string& text,
-                                           const std::vector<std::string>& expected)
+::testing::AssertionResult diagnosticLines(const std::string& text, const std::vector<std::string>& expected)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);

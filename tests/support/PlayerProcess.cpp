@@ -1,4 +1,4 @@
-#include "PlayerProcess.h"
+#include "support/PlayerProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -120,9 +120,15 @@ bool PlayerProcess::waitForExit(int timeoutMs)
     return true;
 }
 
-std::string PlayerProcess::standardOutput() const { return readFile(dir + "/stdout.txt"); }
+std::string PlayerProcess::standardOutput() const
+{
+    return readFile(dir + "/stdout.txt");
+}
 
-std::string PlayerProcess::standardError() const { return readFile(dir + "/stderr.txt"); }
+std::string PlayerProcess::standardError() const
+{
+    return readFile(dir + "/stderr.txt");
+}
 
 PlayerRun runPlayer(const std::string& workDir, int timeoutMs, const std::vector<std::string>& environment,
                     const std::vector<std::string>& arguments)
@@ -134,9 +140,8 @@ PlayerRun runPlayer(const std::string& workDir, int timeoutMs, const std::vector
         run.exitStatus = player.exitStatus();
         run.peakMemoryKb = player.peakMemoryKb();
     }
-    run.elapsedMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - start)
-                                         .count());
+    run.elapsedMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     run.out = player.standardOutput();
     run.err = player.standardError();
     return run;

@@ -45,6 +45,5 @@ struct PlayerRun {
     int elapsedMs = 0;
     long peakMemoryKb = 0;
 };
-PlayerRun runPlayer(const std::string& workDir, int timeoutMs,
-                    const std::vector<std::string>& environment = {},
+PlayerRun runPlayer(const std::string& workDir, int timeoutMs, const std::vector<std::string>& environment = {},
                     const std::vector<std::string>& arguments = {});

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "resources/TestImages.h"
+#include "support/TestImages.h"
 
 struct Screenshot {
     int width = 0;

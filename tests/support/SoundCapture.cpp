@@ -1,4 +1,4 @@
-#include "SoundCapture.h"
+#include "support/SoundCapture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,12 +53,12 @@ bool writeTone(const std::string& file, double quietSeconds, double loudSeconds)
 {
     const bool wav = file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0;
     // SDL_mixer reads 16-bit WAV only; Vorbis has no sample size.
-    const std::string command = std::string("sox -n -r 44100 -c 2 ") + (wav ? "-b 16 '" : "'") + file +
-                                "' synth " + std::to_string(quietSeconds) + " sine 440 vol 0.2 : synth " +
+    const std::string command = std::string("sox -n -r 44100 -c 2 ") + (wav ? "-b 16 '" : "'") + file + "' synth " +
+                                std::to_string(quietSeconds) + " sine 440 vol 0.2 : synth " +
                                 std::to_string(loudSeconds) + " sine 880 vol 0.8";
     if (std::system(command.c_str()) != 0) {
-        std::cerr << "sox could not write the test tone " << file
-                  << " (install the packages sox and libsox-fmt-all)" << std::endl;
+        std::cerr << "sox could not write the test tone " << file << " (install the packages sox and libsox-fmt-all)"
+                  << std::endl;
         return false;
     }
     return true;

@@ -156,21 +156,21 @@ inline std::string rgbaRows(const Picture& picture)
 // An 8-bit RGBA PNG.
 inline bool writePng(const std::string& path, const Picture& picture)
 {
-    return detail::writeFile(
-        path, detail::pngFile(detail::header(picture.width, picture.height, 6), "", rgbaRows(picture)));
+    return detail::writeFile(path,
+                             detail::pngFile(detail::header(picture.width, picture.height, 6), "", rgbaRows(picture)));
 }
 
 // An 8-bit RGBA PNG whose image data is compressedRows, a zlib stream of rgbaRows(picture).
 inline bool writeCompressedPng(const std::string& path, const Picture& picture, const std::string& compressedRows)
 {
-    return detail::writeFile(path, detail::pngFileWithData(detail::header(picture.width, picture.height, 6), "",
-                                                           compressedRows));
+    return detail::writeFile(
+        path, detail::pngFileWithData(detail::header(picture.width, picture.height, 6), "", compressedRows));
 }
 
 // An indexed PNG whose palette entry 0 is fully transparent and every other
 // entry opaque: SDL_image loads it as a surface with a colour key.
-inline bool writeKeyedPng(const std::string& path, int width, int height,
-                          const std::vector<Pixel>& palette, const std::vector<uint8_t>& indices)
+inline bool writeKeyedPng(const std::string& path, int width, int height, const std::vector<Pixel>& palette,
+                          const std::vector<uint8_t>& indices)
 {
     std::string plte, trns;
     for (const Pixel& p : palette)
@@ -191,8 +191,8 @@ inline bool writeKeyedPng(const std::string& path, int width, int height,
 // A 24-bit BMP written by SDL (alpha dropped).
 inline bool writeBmp(const std::string& path, const Picture& picture)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, picture.width, picture.height, 24,
-                                                0x000000FF, 0x0000FF00, 0x00FF0000, 0);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, picture.width, picture.height, 24, 0x000000FF, 0x0000FF00, 0x00FF0000, 0);
     if (!surface)
         return false;
     auto* bytes = static_cast<uint8_t*>(surface->pixels);

@@ -1,4 +1,4 @@
-#include "XWindows.h"
+#include "support/XWindows.h"
 
 #include <X11/Xutil.h>
 
@@ -90,8 +90,7 @@ void XConnection::sendKey(Window window, KeySym key, bool press)
     event.time = lastKeyTime;
     event.same_screen = True;
     event.keycode = XKeysymToKeycode(display, key);
-    XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask,
-               reinterpret_cast<XEvent*>(&event));
+    XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
     XFlush(display);
 }
 

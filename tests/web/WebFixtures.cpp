@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GlSetup.h"
-#include "app/HeadlessContext.h"
+#include "player/GlSetup.h"
+#include "player/HeadlessContext.h"
 #include "engine/Engine.h"
-#include "loader3ds/ChunkWriter.h"
-#include "resources/TestImages.h"
+#include "support/ChunkWriter.h"
+#include "support/TestImages.h"
 
 using testimages::Picture;
 using testimages::Pixel;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "resources/TestImages.h"
+#include "support/TestImages.h"
 
 Colour mix(const Colour& from, const Colour& to, float amount)
 {

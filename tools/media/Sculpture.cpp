@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "loader3ds/ChunkWriter.h"
+#include "support/ChunkWriter.h"
 
 namespace {
 

@@ -63,16 +63,11 @@ ClientState state;
 ClientArray* arrayOf(GLenum array)
 {
     switch (array) {
-    case GL_VERTEX_ARRAY:
-        return &state.vertices;
-    case GL_NORMAL_ARRAY:
-        return &state.normals;
-    case GL_COLOR_ARRAY:
-        return &state.colours;
-    case GL_TEXTURE_COORD_ARRAY:
-        return &state.texCoords;
-    default:
-        return nullptr;
+    case GL_VERTEX_ARRAY: return &state.vertices;
+    case GL_NORMAL_ARRAY: return &state.normals;
+    case GL_COLOR_ARRAY: return &state.colours;
+    case GL_TEXTURE_COORD_ARRAY: return &state.texCoords;
+    default: return nullptr;
     }
 }
 
@@ -242,8 +237,8 @@ void perspective(GLdouble fovy, GLdouble aspect, GLdouble near, GLdouble far)
     if (depth == 0 || sine == 0 || aspect == 0)
         return;
     const double cotangent = std::cos(radians) / sine;
-    const GLdouble m[16] = {cotangent / aspect, 0, 0, 0, 0, cotangent, 0, 0, 0, 0, -(far + near) / depth, -1,
-                            0, 0, -2 * near * far / depth, 0};
+    const GLdouble m[16] = {cotangent / aspect,      0, 0, 0, 0, cotangent, 0, 0, 0, 0, -(far + near) / depth, -1, 0, 0,
+                            -2 * near * far / depth, 0};
     glMultMatrixd(m);
 }
 
@@ -271,7 +266,7 @@ void lookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centreX, GLdou
     normalize(side);
     cross(side, forward, up);
     const GLdouble m[16] = {side[0], up[0], -forward[0], 0, side[1], up[1], -forward[1], 0,
-                            side[2], up[2], -forward[2], 0, 0, 0, 0, 1};
+                            side[2], up[2], -forward[2], 0, 0,       0,     0,           1};
     glMultMatrixd(m);
     glTranslated(-eyeX, -eyeY, -eyeZ);
 }

@@ -31,8 +31,8 @@ SDL_Surface* enlargeUpsideDown(SDL_Surface* picture, int textureWidth, int textu
 {
     if (!picture->pixels || picture->format->BytesPerPixel != 4)
         return nullptr;
-    SDL_Surface* enlarged = SDL_CreateRGBSurface(SDL_SWSURFACE, textureWidth, textureHeight, 32, 0x000000FF,
-                                                 0x0000FF00, 0x00FF0000, 0xFF000000);
+    SDL_Surface* enlarged = SDL_CreateRGBSurface(SDL_SWSURFACE, textureWidth, textureHeight, 32, 0x000000FF, 0x0000FF00,
+                                                 0x00FF0000, 0xFF000000);
     if (!enlarged || !enlarged->pixels)
         return enlarged;
     auto* to = static_cast<uint8_t*>(enlarged->pixels);

@@ -1,6 +1,12 @@
 #pragma once
 #include <string>
 
+#include "capture/Capture.h"
+#include "check/ModelInspection.h"
+#include "check/ShowCheck.h"
+#include "player/ShowOverrides.h"
+#include "rehearsal/Rehearsal.h"
+
 // What the player does with the show.
 enum class Mode {
     Play,      // the show in a window, as its script says
@@ -10,31 +16,17 @@ enum class Mode {
     Inspect,   // what a 3DS model holds
 };
 
-// What the command line asks for. The zero values are plain `vorn`: the show
-// in the working directory, as its script says.
+// What the command line asks for: the mode, the show folder and the options
+// record of that mode. The zero values are plain `vorn`: the show in the
+// working directory, as its script says.
 struct CommandLine {
     Mode mode = Mode::Play;
     std::string showDirectory;  // holds data/script.txt; empty: the working directory
-    int width = 0;              // 0: the script's window size
-    int height = 0;
-    bool fullscreen = false;    // true: fullscreen whatever the script says
-    std::string startTime;      // written as the script writes times; empty: the script's
-    std::string endTime;
-
-    // Capture: `vorn --capture OUT` (see app/Capture.h).
-    std::string captureOutput;  // OUT as written
-    std::string capturePath;    // OUT made absolute: the show folder becomes the working folder
-    int captureFps = 60;
-    bool overwrite = false;     // an existing OUT is replaced
-
-    // Rehearsal: the range --loop plays again and again, written as the
-    // script writes times; both empty: no loop.
-    std::string loopFrom;
-    std::string loopTo;
-
-    // --check and --inspect
-    bool strict = false;         // --check: warnings fail too
-    std::string inspectedModel;  // --inspect: the 3DS file
+    ShowOverrides play;
+    RehearsalOptions rehearsal;
+    CaptureOptions capture;
+    CheckOptions check;
+    InspectOptions inspect;
 };
 
 enum class CommandLineOutcome {

@@ -21,9 +21,15 @@ struct DiagnosticNote {
     std::string lineText;
 };
 
+// How much a diagnostic matters: an error stops what it is about, a
+// warning does not, a note explains another diagnostic, a status says how
+// far a long run has come.
+enum class Level { Error, Warning, Note, Status };
+
 // One problem found while reading or playing a show. The script reader
 // locates its own: the script file, the line number and the line's text.
 struct Diagnostic {
+    Level level = Level::Error;
     std::string message;
     std::string file;  // empty when the diagnostic has no place in the script
     int line = 0;
@@ -39,10 +45,33 @@ using DiagnosticSink = std::function<void(const Diagnostic&)>;
 void report(const Diagnostic& diagnostic);
 void report(const std::string& message);
 
+// A message about the run itself rather than the show (the command line,
+// output files, the progress of a capture), as the program signs it:
+// "vorn: " and the message.
+void reportFromProgram(const std::string& message, Level level = Level::Error);
+std::string fromProgram(const std::string& message);
+
 // Sets where diagnostics go and returns the previous sink. An empty sink
 // restores the default, which writes each diagnostic to standard error as
 // formatDiagnostic lays it out, with terminalSafe text, and flushes.
 DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
+
+// What the default sink does: the diagnostic on standard error as
+// formatDiagnostic lays it out, with terminalSafe text, flushed.
+void writeToStandardError(const Diagnostic& diagnostic);
+
+// Sends diagnostics to a sink while it lives, and gives them back to the
+// sink before it when it ends.
+class ScopedDiagnosticSink {
+public:
+    explicit ScopedDiagnosticSink(DiagnosticSink sink);
+    ~ScopedDiagnosticSink();
+    ScopedDiagnosticSink(const ScopedDiagnosticSink&) = delete;
+    ScopedDiagnosticSink& operator=(const ScopedDiagnosticSink&) = delete;
+
+private:
+    DiagnosticSink previous;
+};
 
 // The lines the player prints for a diagnostic, each ended by a line end:
 // "file(line): message" and three blanks before the line's text for a

@@ -1,5 +1,10 @@
 #pragma once
 
+// What a check fails on. The zero value fails on errors only.
+struct CheckOptions {
+    bool strict = false;  // warnings fail too
+};
+
 // vorn --check [SHOW], in the show folder: reads the show as the player's start-up
 // reads it, with no window and no X server: the header, every
 // picture decoded and uploaded, every model loaded and every texture name
@@ -8,5 +13,5 @@
 // as "data/script.txt:LINE: error: ..." (the player would not start) or
 // "...: warning: ..." (it would start, but not as meant), with "note:" lines,
 // then a summary line. Returns the exit status: 1 when the player would not
-// start (or, with strict, when there is any warning), else 0.
-int checkShow(bool strict);
+// start (or, when strict, when there is any warning), else 0.
+int checkShow(const CheckOptions& options);

@@ -73,11 +73,9 @@ public:
     bool hasResource(const std::string& name) const;
     int createdTracks() const;
 
-    // A time written as the script writes times, "#bar.beat" or "@seconds",
-    // with plain numbers, at or after the show's beginning.
-    static bool isScriptTime(const std::string& text);
-    // Such a time in milliseconds at the tempo of this show's header; false
-    // for anything else and for a time before the show's beginning.
+    // A time written as the script writes times (see isShowTime) in
+    // milliseconds at the tempo of this show's header; false for anything
+    // else and for a time before the show's beginning.
     bool readScriptTime(const std::string& text, uint32_t& ms) const;
 
     // Draws the show as it is at timeline time t: every object that is on

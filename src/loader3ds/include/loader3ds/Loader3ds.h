@@ -8,16 +8,16 @@
 #include "loader3ds/SceneLoader.h"
 
 // Reads a 3D Studio file into the scene lists. The whole file is read into one
-// buffer, parsed in memory and released before LoadFile returns.
+// buffer, parsed in memory and released before loadFile returns.
 class Loader3ds : public SceneLoader {
 public:
     Loader3ds() = default;
     Loader3ds(const Loader3ds& other) : SceneLoader(other) {}
     Loader3ds& operator=(const Loader3ds& other);
 
-    bool LoadFile(const char* fileName) override;
+    bool loadFile(const char* fileName) override;
 
-    // A file of S bytes never makes LoadFile hold more than
+    // A file of S bytes never makes loadFile hold more than
     // kHeldBytesPerFileByte x S + kHeldBytesFixed bytes at once, the loaded
     // lists included. No count takes more elements than its chunk holds, and
     // no two records or arrays are read from the same chunk, so a byte of the
@@ -30,12 +30,24 @@ public:
     static constexpr size_t kHeldBytesPerFileByte = 64;
     static constexpr size_t kHeldBytesFixed = size_t{8} << 20;
 
-    // Why the last LoadFile refused a file for a reason of this loader's own,
+    // Why the last loadFile returned false; None after a load that succeeded.
+    enum class Failure {
+        None,
+        CannotOpen,       // no such file, no permission, or not a regular file
+        CannotRead,       // empty, too large for 32-bit offsets, or a read error
+        OutOfMemory,      // no buffer for the whole file
+        NotA3dsFile,      // it does not begin with the main chunk
+        NoEditorChunk,    // the main chunk holds no 3D editor chunk: nothing to draw
+        TooManyVertices,  // a mesh needs more vertices after smoothing than 16-bit corners name
+    };
+    Failure lastFailure() const { return failure; }
+
+    // Why the last loadFile refused a file for a reason of this loader's own,
     // beyond what the file format says (a path that is not a regular file, a
     // mesh that needs more vertices than 16-bit corners can name); empty otherwise.
-    const std::string& RefusalReason() const { return refusalReason; }
+    const std::string& refusalReason() const { return refusal; }
 
-    // Where the last LoadFile stopped reading early: at the end of a file cut
+    // Where the last loadFile stopped reading early: at the end of a file cut
     // off inside a chunk (what lies beyond reads as 0), or else at the first
     // child header inside its parent that is shorter than a header or claims
     // to end beyond its parent (the rest of the parent is not read). What
@@ -48,11 +60,11 @@ public:
         uint64_t chunkEnd = 0;  // where that chunk claims to end
         uint32_t limit = 0;     // the file's size, or where the parent ends
     };
-    const ReadStop& EarlyStop() const { return earlyStop; }
+    const ReadStop& earlyStop() const { return stop; }
 
     // What the loader calls a chunk it interprets ("vertex list" for 0x4110);
     // empty for any other id.
-    static const char* ChunkName(uint16_t id);
+    static const char* chunkName(uint16_t id);
 
 protected:
     // Every message of the loader passes through here; it writes nothing.
@@ -72,54 +84,54 @@ private:
     // A material's name, and a face group's reference to it, keep at most 29 characters.
     static constexpr int kMaterialNameCapacity = 30;
 
-    bool ReadWholeFile(const char* fileName);
+    bool readWholeFile(const char* fileName);
 
-    bool CanRead(uint32_t count) const;
-    // For EarlyStop: a chunk entered that reaches beyond the file, a child that does not fit.
-    void NoteCutOff(const ChunkSpan& chunk);
-    void NoteMisfit(const ChunkSpan& child, const ChunkSpan& parent);
-    uint8_t ReadByte();
-    uint16_t ReadWord();
-    uint32_t ReadInt();
-    float ReadFloat();
-    Vec3 ReadVec3();
-    int ReadString(char* out, int capacity);
-    void Seek(uint32_t offset);
-    uint32_t Position() const { return position; }
+    bool canRead(uint32_t count) const;
+    // For earlyStop: a chunk entered that reaches beyond the file, a child that does not fit.
+    void noteCutOff(const ChunkSpan& chunk);
+    void noteMisfit(const ChunkSpan& child, const ChunkSpan& parent);
+    uint8_t readByte();
+    uint16_t readWord();
+    uint32_t readInt();
+    float readFloat();
+    Vec3 readVec3();
+    int readString(char* out, int capacity);
+    void seek(uint32_t offset);
+    uint32_t position() const { return cursor; }
 
-    ChunkSpan ReadChunk();
-    bool FindChunk(ChunkSpan& wanted, const ChunkSpan& parent);
-    void SkipChunk(const ChunkSpan& span) { Seek(span.end); }
-    void GotoChunk(const ChunkSpan& span) { Seek(span.begin); }
+    ChunkSpan readChunk();
+    bool findChunk(ChunkSpan& wanted, const ChunkSpan& parent);
+    void skipChunk(const ChunkSpan& span) { seek(span.end); }
+    void gotoChunk(const ChunkSpan& span) { seek(span.begin); }
     // Hands each child of parent, from the current position on, to handle and
     // skips past it; ends at a malformed or overlong header, after the last
     // child, or when handle returns false.
-    void WalkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle);
+    void walkSubChunks(const ChunkSpan& parent, const std::function<bool(const ChunkSpan&)>& handle);
 
     // Hands each chunk of that id among the children of parent to visit, then skips past it.
-    void ForEachChunk(const ChunkSpan& parent, uint16_t id, const std::function<void(const ChunkSpan&)>& visit);
+    void forEachChunk(const ChunkSpan& parent, uint16_t id, const std::function<void(const ChunkSpan&)>& visit);
 
-    bool Read3DS();
-    void ReadMaterials(const ChunkSpan& editor);
-    void ReadObjects(const ChunkSpan& editor);
-    void ForEachObject(const ChunkSpan& editor, const std::function<void(const ChunkSpan&)>& visit);
-    void ReadMaterial(const ChunkSpan& chunk);
-    void ReadMap(const ChunkSpan& chunk, TextureMap& map);
-    bool ReadReflectionMap(TextureMap& map);
-    ColorRGB ReadColor(const ChunkSpan& chunk);
-    float ReadPercentage(const ChunkSpan& chunk);
-    void ReadMesh(const ChunkSpan& chunk);
-    uint32_t CountThatFits(const ChunkSpan& chunk, uint32_t count, uint32_t elementBytes) const;
-    void ReadVertexList(const ChunkSpan& chunk, Mesh& mesh);
-    void ReadTexCoords(const ChunkSpan& chunk, Mesh& mesh);
-    void ReadLocalAxes(Mesh& mesh);
-    void ReadFaceList(const ChunkSpan& chunk, Mesh& mesh);
-    void ReadFaceMaterial(Mesh& mesh);
-    void ReadLight(const ChunkSpan& chunk);
-    void ReadCamera(const ChunkSpan& chunk);
-    bool FinishMeshes();
+    bool read3DS();
+    void readMaterials(const ChunkSpan& editor);
+    void readObjects(const ChunkSpan& editor);
+    void forEachObject(const ChunkSpan& editor, const std::function<void(const ChunkSpan&)>& visit);
+    void readMaterial(const ChunkSpan& chunk);
+    void readMap(const ChunkSpan& chunk, TextureMap& map);
+    bool readReflectionMap(TextureMap& map);
+    ColorRGB readColor(const ChunkSpan& chunk);
+    float readPercentage(const ChunkSpan& chunk);
+    void readMesh(const ChunkSpan& chunk);
+    uint32_t countThatFits(const ChunkSpan& chunk, uint32_t count, uint32_t elementBytes) const;
+    void readVertexList(const ChunkSpan& chunk, Mesh& mesh);
+    void readTexCoords(const ChunkSpan& chunk, Mesh& mesh);
+    void readLocalAxes(Mesh& mesh);
+    void readFaceList(const ChunkSpan& chunk, Mesh& mesh);
+    void readFaceMaterial(Mesh& mesh);
+    void readLight(const ChunkSpan& chunk);
+    void readCamera(const ChunkSpan& chunk);
+    bool finishMeshes();
 
-    // The chunk whose data is being read, for EarlyStop.
+    // The chunk whose data is being read, for earlyStop.
     class ReadingScope;
     ChunkSpan reading;
     uint32_t cutChunkHeader = 0;
@@ -127,7 +139,8 @@ private:
     char objectName[100] = {};
     std::unique_ptr<uint8_t, FreeBuffer> buffer;
     uint32_t size = 0;
-    uint32_t position = 0;
-    std::string refusalReason;
-    ReadStop earlyStop;
+    uint32_t cursor = 0;
+    std::string refusal;
+    Failure failure = Failure::None;
+    ReadStop stop;
 };

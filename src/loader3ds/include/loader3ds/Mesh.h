@@ -20,49 +20,49 @@ public:
     // Corner indices are 16-bit, so a finished mesh holds at most this many vertices.
     static constexpr uint32_t kMaxVertices = 65536;
 
-    void SetVertexCount(uint32_t count);
-    void PutVertex(uint32_t index, const Vec4& vertex);
-    void PutTexCoord(uint32_t index, const Vec2& texCoord);
-    void SetFaceCount(uint32_t count);
-    void PutFace(uint32_t index, const MeshFace& face);
-    void SetSmoothing(uint32_t index, uint32_t smoothing);
-    void AddMaterialIndex(uint32_t materialIndex) { materialIndices.push_back(materialIndex); }
-    void SetLocalMatrix(const Matrix4x4& matrix) { localMatrix = matrix; }
+    void setVertexCount(uint32_t count);
+    void putVertex(uint32_t index, const Vec4& vertex);
+    void putTexCoord(uint32_t index, const Vec2& texCoord);
+    void setFaceCount(uint32_t count);
+    void putFace(uint32_t index, const MeshFace& face);
+    void setSmoothing(uint32_t index, uint32_t smoothing);
+    void addMaterialIndex(uint32_t materialIndex) { materialIndices.push_back(materialIndex); }
+    void setLocalMatrix(const Matrix4x4& matrix) { localAxes = matrix; }
 
     // Drops faces naming a vertex that does not exist, then computes normals,
     // the smoothing split and tangent frames. Fails, leaving the mesh unusable,
     // when the split would need more vertices than 16-bit corners can name.
-    bool FinishMesh();
+    bool finishMesh();
 
-    uint32_t VertexCount() const { return static_cast<uint32_t>(vertices.size()); }
-    uint32_t TriangleCount() const { return static_cast<uint32_t>(triangles.size()); }
-    const Vec4* Vertices() const { return vertices.data(); }
-    const Vec3* Normals() const { return normals.data(); }
-    const Vec3* Binormals() const { return binormals.data(); }
-    const Vec3* Tangents() const { return tangents.data(); }
-    const Vec2* TexCoords() const { return texCoords.data(); }
-    const TriangleIndices* Triangles() const { return triangles.data(); }
-    uint32_t MaterialIndexCount() const { return static_cast<uint32_t>(materialIndices.size()); }
-    uint32_t MaterialIndexAt(uint32_t k) const { return materialIndices[k]; }
-    const Matrix4x4& LocalMatrix() const { return localMatrix; }
+    uint32_t vertexCount() const { return static_cast<uint32_t>(vertexArray.size()); }
+    uint32_t triangleCount() const { return static_cast<uint32_t>(triangleArray.size()); }
+    const Vec4* vertices() const { return vertexArray.data(); }
+    const Vec3* normals() const { return normalArray.data(); }
+    const Vec3* binormals() const { return binormalArray.data(); }
+    const Vec3* tangents() const { return tangentArray.data(); }
+    const Vec2* texCoords() const { return texCoordArray.data(); }
+    const TriangleIndices* triangles() const { return triangleArray.data(); }
+    uint32_t materialIndexCount() const { return static_cast<uint32_t>(materialIndices.size()); }
+    uint32_t materialIndexAt(uint32_t k) const { return materialIndices[k]; }
+    const Matrix4x4& localMatrix() const { return localAxes; }
 
 private:
-    void DropFacesOutsideVertices();
-    bool SplitSmoothingGroups();
-    bool SplitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listLength, std::vector<uint32_t>& copySources);
-    void AppendVertexCopies(const std::vector<uint32_t>& copySources);
-    bool BuildNormals();
-    Vec3 FaceNormal(const MeshFace& face) const;
-    Vec3 FaceTangent(const MeshFace& face) const;
-    void BuildTangentFrames();
+    void dropFacesOutsideVertices();
+    bool splitSmoothingGroups();
+    bool splitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listLength, std::vector<uint32_t>& copySources);
+    void appendVertexCopies(const std::vector<uint32_t>& copySources);
+    bool buildNormals();
+    Vec3 faceNormal(const MeshFace& face) const;
+    Vec3 faceTangent(const MeshFace& face) const;
+    void buildTangentFrames();
 
-    std::vector<Vec4> vertices;
-    std::vector<Vec3> normals;
-    std::vector<Vec3> binormals;
-    std::vector<Vec3> tangents;
-    std::vector<Vec2> texCoords;
-    std::vector<TriangleIndices> triangles;
+    std::vector<Vec4> vertexArray;
+    std::vector<Vec3> normalArray;
+    std::vector<Vec3> binormalArray;
+    std::vector<Vec3> tangentArray;
+    std::vector<Vec2> texCoordArray;
+    std::vector<TriangleIndices> triangleArray;
     std::vector<MeshFace> faces;
-    Matrix4x4 localMatrix;
+    Matrix4x4 localAxes;
     std::vector<uint32_t> materialIndices;
 };

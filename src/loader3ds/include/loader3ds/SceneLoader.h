@@ -12,24 +12,24 @@
 class SceneLoader {
 public:
     virtual ~SceneLoader() = default;
-    virtual bool LoadFile(const char* fileName) = 0;
-    virtual void Clear();
+    virtual bool loadFile(const char* fileName) = 0;
+    virtual void clear();
 
-    uint32_t MeshCount() const { return static_cast<uint32_t>(meshes.size()); }
-    uint32_t MaterialCount() const { return static_cast<uint32_t>(materials.size()); }
-    uint32_t LightCount() const { return static_cast<uint32_t>(lights.size()); }
-    uint32_t CameraCount() const { return static_cast<uint32_t>(cameras.size()); }
+    uint32_t meshCount() const { return static_cast<uint32_t>(meshes.size()); }
+    uint32_t materialCount() const { return static_cast<uint32_t>(materials.size()); }
+    uint32_t lightCount() const { return static_cast<uint32_t>(lights.size()); }
+    uint32_t cameraCount() const { return static_cast<uint32_t>(cameras.size()); }
 
     // The index must be below the matching count.
-    const Mesh& MeshAt(uint32_t i) const { return meshes[i]; }
-    const Material& MaterialAt(uint32_t i) const { return materials[i]; }
-    const Light& LightAt(uint32_t i) const { return lights[i]; }
-    const Camera& CameraAt(uint32_t i) const { return cameras[i]; }
+    const Mesh& meshAt(uint32_t i) const { return meshes[i]; }
+    const Material& materialAt(uint32_t i) const { return materials[i]; }
+    const Light& lightAt(uint32_t i) const { return lights[i]; }
+    const Camera& cameraAt(uint32_t i) const { return cameras[i]; }
 
     // The first record of that exact name, or null.
-    const Mesh* MeshNamed(const std::string& text) const;
-    const Material* MaterialNamed(const std::string& text) const;
-    const Light* LightNamed(const std::string& text) const;
+    const Mesh* meshNamed(const std::string& text) const;
+    const Material* materialNamed(const std::string& text) const;
+    const Light* lightNamed(const std::string& text) const;
 
 protected:
     std::vector<Camera> cameras;

@@ -51,13 +51,13 @@ public:
     NamedObject& operator=(const NamedObject&) = default;
     NamedObject& operator=(NamedObject&&) noexcept = default;
     virtual ~NamedObject() = default;
-    virtual const std::string& Name() const { return name; }
-    virtual void AssignName(const std::string& text) { name = text; }
+    virtual const std::string& name() const { return storedName; }
+    virtual void assignName(const std::string& text) { storedName = text; }
     // Exact, case-sensitive comparison.
-    bool HasName(const std::string& text) const { return name == text; }
+    bool hasName(const std::string& text) const { return storedName == text; }
 
 private:
-    std::string name;
+    std::string storedName;
 };
 
 struct TextureMap {

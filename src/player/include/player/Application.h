@@ -1,29 +1,22 @@
 #pragma once
-#include <SDL.h>
-
 #include <memory>
-#include <string>
 
-#include "app/MusicPlayer.h"
 #include "engine/Engine.h"
+#include "player/ShowOverrides.h"
+#include "player/ShowStage.h"
 
-// The player: brings up SDL, the music, the window and the OpenGL state
-// around the reading of the script, then runs the show. Destroying it
-// releases everything in reverse order: the show with its textures, the
-// music and the audio device, then SDL with the window.
+// The player: opens the show on a window stage (SDL, the music, the window
+// and the OpenGL state around the reading of the script), then runs it.
+// Destroying it releases the show with its textures, then the stage.
 class Application {
 public:
-    Application();
+    explicit Application(const ShowOverrides& overrides = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Non-zero sizes and a true fullscreen override the script's video
-    // settings. False after the failure's diagnostic.
-    bool startUp(int width, int height, int bitsPerPixel, bool fullscreen);
-    // After startUp: times written as the script writes them replace the
-    // script's start and end; empty ones leave them.
-    void overrideTimes(const std::string& start, const std::string& end);
+    // False after the failure's diagnostic.
+    bool startUp();
     // The main loop, until the end time, Escape or the window's close
     // button; returns the exit status.
     int run();
@@ -31,9 +24,6 @@ public:
 private:
     bool quitRequested();
 
-    SDL_Surface* screen = nullptr;
+    ShowStage stage;
     std::unique_ptr<Engine> engine;
-    MusicPlayer music;
-    VideoSettings video;
-    bool sdlStarted = false;
 };

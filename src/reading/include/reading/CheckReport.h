@@ -10,13 +10,11 @@
 
 #include "base/Diagnostics.h"
 
-enum class Severity { Error, Warning };
-
 // One problem of a show: where it is (file, line and line text of
 // `place`; no line for a problem of the whole script), what it is
-// (`place.message`) and the notes that help to fix it.
+// (`place.message`, an error or a warning by `place.level`) and the notes
+// that help to fix it.
 struct Problem {
-    Severity severity = Severity::Error;
     Diagnostic place;
     int repeats = 0;  // further times the same line had the same problem (through other sub-script runs)
 };
@@ -36,9 +34,9 @@ public:
     // The sink for report() while the show is read.
     void receive(const Diagnostic& diagnostic);
 
-    // Diagnostics from here to endGroup are one problem of this severity,
+    // Diagnostics from here to endGroup are one problem of this level,
     // at `place`, or at the reader's line when there is none.
-    void beginGroup(Severity severity, std::optional<Diagnostic> place = std::nullopt);
+    void beginGroup(Level level, std::optional<Diagnostic> place = std::nullopt);
     // The group's problem (-1 when nothing was reported) with `notes` added.
     // A failed command's group waits for the reader's error on its line.
     int endGroup(const std::vector<DiagnosticNote>& notes = {});
@@ -46,7 +44,7 @@ public:
 
     // A problem the check finds itself; one already there on the same line
     // is counted again instead. Returns its index.
-    int add(Severity severity, const Diagnostic& place);
+    int add(Level level, const Diagnostic& place);
     // Adds the note unless the problem has it already.
     void addNote(int problem, const DiagnosticNote& note);
     // Notes for the next error the reader reports, which is about its
@@ -56,14 +54,14 @@ public:
     void finish();
 
     const std::vector<Problem>& problems() const { return found; }
-    int count(Severity severity) const;
+    int count(Level level) const;
     // "file:line: error: message: line text" and "file:line: note: ..."
     // lines; `scriptFile` stands for the place of a problem without one.
     void print(std::ostream& out, const std::string& scriptFile) const;
 
 private:
     struct Group {
-        Severity severity;
+        Level level;
         std::optional<Diagnostic> place;
         std::vector<Diagnostic> reported;
         std::vector<DiagnosticNote> notes;  // what the caller knows about it
@@ -74,7 +72,7 @@ private:
 
     Locate locate;
     std::vector<Problem> found;
-    std::map<std::tuple<int, std::string, int, std::string>, int> indexOf;  // severity, file, line, message
+    std::map<std::tuple<int, std::string, int, std::string>, int> indexOf;  // level, file, line, message
     std::optional<Group> group;
     std::optional<Group> pending;  // a failed command, until the reader reports it
     std::vector<DiagnosticNote> lineNotes;

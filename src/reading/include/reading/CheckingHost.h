@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CheckReport.h"
+#include "reading/CheckReport.h"
 #include "engine/Engine.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
@@ -26,16 +26,14 @@ public:
     CheckingHost& operator=(const CheckingHost&) = delete;
 
     ScriptParser& reader() { return parser; }
-    CheckReport& problems() { return report; }
+    CheckReport& problems() { return checkReport; }
 
     void setHeaderField(int code, const std::string& text) override;
     bool addImage(const std::string& name, const std::string& file, int filter, int wrap) override;
     bool addReference(const std::string& name, const std::string& target) override;
     bool addBuffer(const std::string& name, int width, int height, int filter, int wrap) override;
-    void createObject(const std::string& name, const std::string& kind, int argc,
-                      const char* const* argv) override;
-    bool setParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                      float value) override;
+    void createObject(const std::string& name, const std::string& kind, int argc, const char* const* argv) override;
+    bool setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value) override;
     bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
                        uint32_t endTime, float endValue) override;
     bool setEnabled(const std::string& object, uint32_t time, bool on, int track) override;
@@ -121,7 +119,7 @@ private:
 
     Engine& engine;
     ScriptParser parser;
-    CheckReport report;
+    CheckReport checkReport;
     std::optional<std::vector<std::string>> subScripts;  // read when first needed
 
     std::map<std::string, Declaration> resources;  // each name's first declaration
@@ -135,6 +133,6 @@ private:
 
     std::set<int> usedTracks;
     std::unordered_map<std::string, LatestKey> latestKeys;  // by "object.parameter", switch or routing
-    std::map<int32_t, KeyedLine> keyedLines;                 // by line number
+    std::map<int32_t, KeyedLine> keyedLines;                // by line number
     int keys = 0;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/FileWatch.h"
+#include "rehearsal/FileWatch.h"
 
 // Decoded pictures kept from one reading of a show to the next, so that a
 // picture whose file has not changed is decoded once. Hand `decode` to each

@@ -1,6 +1,17 @@
 #pragma once
 
-#include "app/CommandLine.h"
+#include <string>
+
+#include "player/ShowOverrides.h"
+
+// What a rehearsal plays. The zero values rehearse the whole show.
+struct RehearsalOptions {
+    ShowOverrides show;
+    // The range played again and again, written as the script writes
+    // times; both empty: no loop.
+    std::string loopFrom;
+    std::string loopTo;
+};
 
 // The player for rehearsing a show (vorn --rehearse): the show in a window
 // that pauses, steps by beats and bars, loops a range, holds at the end, and
@@ -9,4 +20,4 @@
 // playing (or, at start, a black window) until a good save. Returns the exit
 // status: 0 after Escape, the close button or an interrupt; 1 when SDL or the
 // window cannot start.
-int rehearse(const CommandLine& commandLine);
+int rehearse(const RehearsalOptions& options);

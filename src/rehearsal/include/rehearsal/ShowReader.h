@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FileWatch.h"
-#include "app/PictureStore.h"
+#include "rehearsal/FileWatch.h"
+#include "rehearsal/PictureStore.h"
 #include "engine/Engine.h"
 
 // Reads the show of the working directory again and again, each time into

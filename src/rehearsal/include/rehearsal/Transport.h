@@ -5,9 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-
-// The latest timeline time a script can write.
-constexpr uint32_t latestShowTime = 0x7FFFFFFF;
+#include "script/ShowTime.h"
 
 // Where a rehearsal may go in one show, in timeline milliseconds.
 struct ShowSpan {
@@ -34,10 +32,6 @@ ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::
 // and on; backward, the first beat before t and back. At most
 // latestShowTime; beats before time 0 give 0.
 uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo);
-
-// "#bar.beat" of the beat t lies in, as the script writes it, and the
-// seconds: "#12.3 24.50 s".
-std::string describePosition(uint32_t t, const Tempo& tempo);
 
 // What a key asks of a rehearsal.
 struct KeyCommand {
@@ -80,7 +74,7 @@ private:
     void moveTo(uint32_t t, uint32_t tick);
 
     ShowSpan span;
-    uint32_t now = 0;         // the time at anchorTick
+    uint32_t now = 0;  // the time at anchorTick
     uint32_t anchorTick = 0;
     bool running = false;
     bool jumped = false;

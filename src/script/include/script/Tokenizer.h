@@ -3,14 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "script/ShowTime.h"
+
 // Ordered list of texts: the tokens of a line, or the lines of a block.
 using TokenList = std::vector<std::string>;
-
-// Beats per minute and beats per bar that "#" times are read with.
-struct Tempo {
-    float bpm = 60.0f;
-    int32_t beatsPerBar = 4;
-};
 
 // Cuts a line into tokens: blanks and commas separate, double quotes and
 // parentheses group, backslash escapes.
@@ -38,14 +34,6 @@ bool isPlainTime(const std::string& token);
 // as above, up to the first that fails: rand forms in "%n" positions are
 // replaced in place by the number they draw.
 bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern);
-
-// Milliseconds of a token that passed checkTimeDrawingRand; 0 for anything else.
-int32_t timeToMs(const std::string& token, const Tempo& tempo);
-
-// A beat's length in milliseconds at the tempo (infinite at 0 bpm), and a
-// number of beats in milliseconds, exactly as "#" times are read.
-double msPerBeat(const Tempo& tempo);
-int32_t beatsToMs(double beats, const Tempo& tempo);
 
 // Sum of two times, held at the limits of the signed 32-bit range.
 int32_t addTimes(int32_t first, int32_t second);

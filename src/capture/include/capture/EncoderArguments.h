@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What ffmpeg is asked to make of a capture's frames.
+struct EncoderJob {
+    int width = 0;
+    int height = 0;
+    int fps = 0;
+    uint32_t startMs = 0;     // where the capture starts in the show, and so in the music
+    uint64_t frameCount = 0;  // how many frames the pipe carries
+    std::string music;        // empty: a silent video
+    std::string container;    // ffmpeg's name of the format: "mp4", "matroska", "webm"
+    std::string output;       // the file ffmpeg writes
+};
+
+// ffmpeg's command line for the job, the program's name first: raw frames
+// (4 bytes a pixel, rows from the top) on its standard input, the music
+// from the capture's start for as long as the frames last, the container's
+// codecs in yuv420p.
+std::vector<std::string> encoderArguments(const EncoderJob& job);

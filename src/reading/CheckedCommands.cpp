@@ -1,0 +1,313 @@
+#include "reading/CheckingHost.h"
+
+#include <cctype>
+
+#include "reading/CheckText.h"
+#include "CheckWords.h"
+#include "NameSuggestions.h"
+#include "script/ScriptText.h"
+
+// What the checker's host records and explains of the timed commands of
+// the Script block and its sub-scripts.
+
+namespace {
+
+bool inRange(uint32_t time)
+{
+    return time < latestShowTime;
+}
+
+// "49.7 days"
+std::string daysText(uint32_t ms)
+{
+    const uint32_t tenths = ms / 8640000;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " days";
+}
+
+// "2 meshes (meshes.0 to meshes.1)": parameter groups are named after the plural.
+std::string numbered(uint32_t count, const char* one, const char* many)
+{
+    const std::string text = countText(count, one, many);
+    if (count == 0)
+        return text;
+    const std::string prefix = std::string(many) + ".";
+    return text + " (" + prefix + "0 to " + prefix + std::to_string(count - 1) + ")";
+}
+
+std::string withoutDigits(const std::string& text)
+{
+    std::string kept;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            kept += c;
+    return kept;
+}
+
+}  // namespace
+
+// ---- Script commands
+
+// A command the engine may refuse: what it reports is the line's error, with
+// the notes `explain` gives, made only when it is refused.
+template <typename Call, typename Explain>
+bool CheckingHost::command(Call call, Explain explain)
+{
+    checkReport.beginGroup(Level::Error);
+    if (call()) {
+        checkReport.endGroup();
+        return true;
+    }
+    checkReport.endFailedCommand(explain());
+    return false;
+}
+
+bool CheckingHost::setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value)
+{
+    checkTime(time);
+    const std::string keyed = object + "." + parameter;
+    const bool accepted = command([&] { return engine.setParameter(object, parameter, time, value); },
+                                  [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
+    if (accepted)
+        keyAccepted(keyed, time, time, 1);
+    return accepted;
+}
+
+bool CheckingHost::rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                                 uint32_t endTime, float endValue)
+{
+    checkTime(time);
+    checkTime(endTime);
+    const std::string keyed = object + "." + parameter;
+    const bool accepted =
+        command([&] { return engine.rampParameter(object, parameter, time, value, endTime, endValue); },
+                [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
+    if (accepted)
+        keyAccepted(keyed, time, endTime, 2);
+    return accepted;
+}
+
+bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on, int track)
+{
+    checkTime(time);
+    const std::string keyed = object + " in track " + std::to_string(track);
+    const bool accepted = command([&] { return engine.setEnabled(object, time, on, track); },
+                                  [&] {
+                                      if (track < 0 || track >= engine.createdTracks())
+                                          return trackNotes(track);
+                                      return refusedKeyNotes(object, nullptr, keyed, time);
+                                  });
+    if (!accepted)
+        return false;
+    keyAccepted(keyed, time, time, 1);
+    const auto facts = objects.find(object);
+    if (on && facts != objects.end())
+        facts->second.enabled = true;
+    if (on)
+        usedTracks.insert(track);
+    return true;
+}
+
+bool CheckingHost::setTrackTarget(uint32_t time, int track, int width, int height)
+{
+    checkTime(time);
+    const std::string keyed = "routing of track " + std::to_string(track);
+    const bool accepted = command([&] { return engine.setTrackTarget(time, track, width, height); },
+                                  [&] {
+                                      if (track < 0 || track >= engine.createdTracks())
+                                          return trackNotes(track);
+                                      return orderNotes(keyed, time);
+                                  });
+    if (accepted)
+        keyAccepted(keyed, time, time, 1);
+    return accepted;
+}
+
+bool CheckingHost::resetObject(const std::string& object, uint32_t time)
+{
+    checkTime(time);
+    const ParameterTable table = engine.parameterTableOf(object);
+    const auto explain = [&] {
+        if (table.reserved < 0)
+            return objectNotes(object);
+        for (int i = 0; i < table.entryCount; ++i) {
+            std::vector<DiagnosticNote> notes = orderNotes(object + "." + table.names[i], time);
+            if (!notes.empty())
+                return notes;
+        }
+        return std::vector<DiagnosticNote>();
+    };
+    const bool accepted = command([&] { return engine.resetObject(object, time); }, explain);
+    for (int i = 0; accepted && i < table.entryCount; ++i)
+        keyAccepted(object + "." + table.names[i], time, time, 1);
+    return accepted;
+}
+
+void CheckingHost::setStartTime(uint32_t time)
+{
+    checkTime(time);
+    engine.setStartTime(time);
+}
+
+void CheckingHost::setEndTime(uint32_t time)
+{
+    checkTime(time);
+    engine.setEndTime(time);
+    endCommand = at("");
+}
+
+TextureRecord CheckingHost::findResource(const std::string& name)
+{
+    return engine.findResource(name);
+}
+
+VideoSettings CheckingHost::getVideoSettings()
+{
+    return engine.getVideoSettings();
+}
+
+// Why a key of an object's parameter (or a switch of the object) was refused.
+std::vector<DiagnosticNote> CheckingHost::refusedKeyNotes(const std::string& object, const std::string* parameter,
+                                                          const std::string& keyed, uint32_t time)
+{
+    const ParameterTable table = engine.parameterTableOf(object);
+    if (table.reserved < 0)
+        return objectNotes(object);
+    if (parameter) {
+        const std::vector<std::string> names(table.names, table.names + std::max(table.entryCount, 0));
+        if (!contains(names, *parameter))
+            return parameterNotes(object, *parameter);
+    }
+    return orderNotes(keyed, time);
+}
+
+std::vector<DiagnosticNote> CheckingHost::objectNotes(const std::string& object)
+{
+    const auto declared = objects.find(object);
+    if (declared != objects.end()) {
+        noteUse(declared->second);
+        return {noteAt(quoted(object) + " is declared here, but could not be made", declared->second.place)};
+    }
+    if (object.compare(0, 1, "%") == 0)
+        return {DiagnosticNote{"a " + object +
+                               " inside parentheses or quotes is not replaced by an argument; "
+                               "a sub-script passes an argument on as a word of its own"}};
+    const std::string close = closestName(object, madeObjects);
+    if (close.empty())
+        return {};
+    return {DiagnosticNote{"did you mean " + quoted(close) + "?"}};
+}
+
+std::vector<DiagnosticNote> CheckingHost::parameterNotes(const std::string& object, const std::string& parameter)
+{
+    const ParameterTable table = engine.parameterTableOf(object);
+    const std::vector<std::string> names(table.names, table.names + std::max(table.entryCount, 0));
+    std::vector<DiagnosticNote> notes;
+    std::string close = closestName(parameter, names);
+    // Another mesh or material number is no better a guess.
+    if (withoutDigits(close) == withoutDigits(parameter))
+        close.clear();
+    if (!close.empty())
+        notes.push_back(DiagnosticNote{"did you mean " + quoted(object + "." + close) + "?"});
+    const auto facts = objects.find(object);
+    if (facts != objects.end() && facts->second.kind == "3ds") {
+        const ObjectFacts& model = facts->second;
+        notes.push_back(DiagnosticNote{model.modelFile + " has " + numbered(model.meshes, "mesh", "meshes") + " and " +
+                                       numbered(model.materials, "material", "materials") + "; vorn --inspect " +
+                                       model.modelFile + " lists every parameter"});
+    } else if (close.empty()) {
+        std::string list;
+        for (const std::string& name : names)
+            list += (list.empty() ? "" : ", ") + name;
+        notes.push_back(DiagnosticNote{"the parameters of " + object + ": " + list});
+    }
+    return notes;
+}
+
+std::vector<DiagnosticNote> CheckingHost::trackNotes(int track) const
+{
+    const int tracks = engine.createdTracks();
+    const std::string message = tracks == 0
+                                    ? "the show has no tracks"
+                                    : "the show has " + countText(static_cast<uint64_t>(tracks), "track", "tracks") +
+                                          ", 0 to " + std::to_string(tracks - 1);
+    if (tracksDeclaration)
+        return {noteAt(message + "; track " + std::to_string(track) + " is none of them", *tracksDeclaration)};
+    return {DiagnosticNote{message + " (the header has no tracks line)"}};
+}
+
+// The line of the latest key that a refused one comes before.
+std::vector<DiagnosticNote> CheckingHost::orderNotes(const std::string& keyed, uint32_t time)
+{
+    const auto latest = latestKeys.find(keyed);
+    if (latest == latestKeys.end() || latest->second.time <= time)
+        return {};
+    const auto line = keyedLines.find(latest->second.line);
+    const Diagnostic place = line == keyedLines.end() ? Diagnostic() : line->second.place;
+    return {noteAt("the line it must follow, keyed up to " + timeText(latest->second.time), place)};
+}
+
+void CheckingHost::checkTime(uint32_t time)
+{
+    const int32_t signedTime = static_cast<int32_t>(time);
+    if (signedTime < 0)
+        checkReport.add(Level::Warning, at("a time before the show's beginning (" + std::to_string(signedTime) +
+                                           " ms): the player reads it as " + std::to_string(time) + " ms, " +
+                                           daysText(time) + " in, so it never comes"));
+    else if (time == latestShowTime)
+        checkReport.add(Level::Warning, at("a time past 2^31 ms (" + daysText(time) + "): the player holds it at " +
+                                           std::to_string(time) + " ms"));
+}
+
+// `latest`: where the key's track now ends (a ramp's end).
+void CheckingHost::keyAccepted(const std::string& keyed, uint32_t time, uint32_t latest, int count)
+{
+    keys += count;
+    const int32_t line = parser.lineBeingRead();
+    auto entry = keyedLines.find(line);
+    if (entry == keyedLines.end())
+        entry = keyedLines.emplace(line, KeyedLine{at(""), 0}).first;
+    // The runs that led to the line's latest key are the ones to name.
+    if (inRange(time) && time > entry->second.latest)
+        entry->second = KeyedLine{at(""), time};
+    latestKeys[keyed] = LatestKey{latest, line};
+}
+
+// ---- Lines of the Script block and its sub-scripts, arguments substituted
+
+void CheckingHost::onScriptLine(const TokenList& tokens)
+{
+    checkReport.noteNextError({});
+    for (const std::string& token : tokens)
+        checkBarWithoutBeat(token);
+    suggestSubScript(tokens);
+}
+
+// "#12" is bar 12 and beat 12; "#12.0" is the start of bar 12.
+void CheckingHost::checkBarWithoutBeat(const std::string& token)
+{
+    if (token.size() < 2 || token[0] != '#' || token.find('.') != std::string::npos || !isPlainTime(token))
+        return;
+    const int32_t ms = timeToMs(token, parser.tempo());
+    if (ms <= 0)
+        return;
+    const std::string bar = token.substr(1);
+    checkReport.add(Level::Warning,
+                    at(token + " is bar " + bar + " plus " + bar + " beats, " + timeText(static_cast<uint32_t>(ms)) +
+                       "; the start of bar " + bar + " is " + token + ".0"));
+}
+
+void CheckingHost::suggestSubScript(const TokenList& tokens)
+{
+    if (tokens.size() != 3 || tokens[1] != "run")
+        return;
+    const TokenList items = splitTokens(tokens[2]);
+    if (items.empty())
+        return;
+    if (!subScripts)
+        subScripts = parser.subScriptNames();
+    if (contains(*subScripts, items[0]))
+        return;
+    const std::string close = closestName(items[0], *subScripts);
+    if (!close.empty())
+        checkReport.noteNextError({DiagnosticNote{"did you mean " + quoted(close) + ", the block Sub:" + close + "?"}});
+}

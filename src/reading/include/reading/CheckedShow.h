@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+
+#include "engine/Engine.h"
+#include "player/ShowStage.h"
+#include "reading/CheckingHost.h"
+
+// The show of the working folder read as `vorn --check` reads it, with no
+// window and no X server: the header, every picture decoded and uploaded,
+// every model loaded and every texture name it wants looked up, the Script
+// block with every sub-script run expanded, the music opened on a silent
+// driver and decoded, every line read even after an error, then the checks
+// of the whole show. What the reading finds is gathered as problems, not
+// reported. For every mode that reads a show without playing it.
+class CheckedShow {
+public:
+    CheckedShow();
+    ~CheckedShow();
+    CheckedShow(const CheckedShow&) = delete;
+    CheckedShow& operator=(const CheckedShow&) = delete;
+
+    // False, after its line, when there is no OpenGL context without a display.
+    bool read();
+
+    const Engine& show() const { return engine; }
+    // The problems, the counts and the show's times as its author reads them.
+    CheckingHost& host() { return *checkingHost; }
+
+private:
+    ShowStage stage;  // outlives the engine, whose textures need its context
+    Engine engine;
+    std::unique_ptr<CheckingHost> checkingHost;
+};

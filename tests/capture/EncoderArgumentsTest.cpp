@@ -1,0 +1,97 @@
+// ffmpeg's command line for a capture, built without running ffmpeg.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture/EncoderArguments.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+Words concat(std::initializer_list<Words> parts)
+{
+    Words all;
+    for (const Words& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const Words rawFrames = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-xerror",
+                         "-y",     "-f",           "rawvideo", "-pix_fmt",  "rgb0"};
+
+TEST(EncoderArguments, EachContainerGetsItsCodecsAndTheMusicFromTheCaptureStart)
+{
+    EncoderJob mp4;
+    mp4.width = 640;
+    mp4.height = 360;
+    mp4.fps = 30;
+    mp4.startMs = 2500;
+    mp4.frameCount = 91;  // 3.033... s: the music is cut at the frames' end, rounded up to a millisecond
+    mp4.music = "data/music.ogg";
+    mp4.container = "mp4";
+    mp4.output = "/tmp/a:b.mp4.partial-X";
+    EXPECT_EQ(encoderArguments(mp4), concat({rawFrames, {"-s",      "640x360",   "-framerate",
+                                                         "30",      "-i",        "pipe:0",
+                                                         "-ss",     "2.5",       "-t",
+                                                         "3.034",   "-i",        "file:data/music.ogg",
+                                                         "-map",    "0:v",       "-map",
+                                                         "1:a",     "-c:v",      "libx264",
+                                                         "-preset", "veryfast",  "-crf",
+                                                         "18",      "-pix_fmt",  "yuv420p",
+                                                         "-c:a",    "aac",       "-b:a",
+                                                         "192k",    "-movflags", "+faststart",
+                                                         "-f",      "mp4",       "file:/tmp/a:b.mp4.partial-X"}}));
+
+    EncoderJob webm = mp4;
+    webm.container = "webm";
+    webm.music.clear();
+    webm.output = "show.webm";
+    EXPECT_EQ(
+        encoderArguments(webm),
+        concat({rawFrames,
+                {"-s",        "640x360",  "-framerate", "30",      "-i",      "pipe:0", "-c:v",          "libvpx-vp9",
+                 "-deadline", "realtime", "-cpu-used",  "8",       "-row-mt", "1",      "-crf",          "30",
+                 "-b:v",      "0",        "-pix_fmt",   "yuv420p", "-f",      "webm",   "file:show.webm"}}));
+
+    EncoderJob mkv = mp4;
+    mkv.container = "matroska";
+    mkv.startMs = 0;
+    mkv.fps = 60;
+    mkv.frameCount = 120;
+    EXPECT_EQ(encoderArguments(mkv), concat({rawFrames,
+                                             {"-s",
+                                              "640x360",
+                                              "-framerate",
+                                              "60",
+                                              "-i",
+                                              "pipe:0",
+                                              "-ss",
+                                              "0",
+                                              "-t",
+                                              "2",
+                                              "-i",
+                                              "file:data/music.ogg",
+                                              "-map",
+                                              "0:v",
+                                              "-map",
+                                              "1:a",
+                                              "-c:v",
+                                              "libx264",
+                                              "-preset",
+                                              "veryfast",
+                                              "-crf",
+                                              "18",
+                                              "-pix_fmt",
+                                              "yuv420p",
+                                              "-c:a",
+                                              "aac",
+                                              "-b:a",
+                                              "192k",
+                                              "-f",
+                                              "matroska",
+                                              "file:/tmp/a:b.mp4.partial-X"}}));
+}
+
+}  // namespace
