@@ -6,7 +6,11 @@
 #include "player/GlSetup.h"
 #include "player/TimeOverrides.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// The web page draws only on its canvas: its stage never makes a context
+// without a display.
+class HeadlessContext {};
+#else
 #include "player/HeadlessContext.h"
 #endif
 
@@ -23,9 +27,7 @@ ShowStage::~ShowStage()
         keepGraphicsDriversLoaded();
         SDL_Quit();
     }
-#ifndef __EMSCRIPTEN__
     context.reset();
-#endif
 }
 
 bool ShowStage::open(Engine& engine)
