@@ -7,8 +7,8 @@
 #include <regex>
 
 #include "app/BuildTime.h"
-#include "capture/CaptureTarget.h"
 #include "base/Diagnostics.h"
+#include "capture/CaptureTarget.h"
 #include "script/ShowTime.h"
 
 namespace {

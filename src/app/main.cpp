@@ -1,13 +1,13 @@
 #include <iostream>
 
-#include "player/Application.h"
-#include "capture/Capture.h"
 #include "app/CommandLine.h"
-#include "player/Interrupts.h"
+#include "capture/Capture.h"
 #include "check/ModelInspection.h"
-#include "rehearsal/Rehearsal.h"
 #include "check/ShowCheck.h"
+#include "player/Application.h"
+#include "player/Interrupts.h"
 #include "player/ShowDirectory.h"
+#include "rehearsal/Rehearsal.h"
 
 namespace {
 

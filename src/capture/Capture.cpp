@@ -12,11 +12,11 @@
 #include "FrameWriter.h"
 #include "PngFrames.h"
 #include "VideoEncoder.h"
+#include "base/Diagnostics.h"
 #include "capture/CaptureTarget.h"
+#include "engine/Engine.h"
 #include "player/Interrupts.h"
 #include "player/ShowStage.h"
-#include "base/Diagnostics.h"
-#include "engine/Engine.h"
 #include "script/ShowTime.h"
 
 namespace {

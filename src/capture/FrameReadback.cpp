@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "player/GlFunctions.h"
 #include "base/Diagnostics.h"
+#include "player/GlFunctions.h"
 
 FrameReadback::FrameReadback(int frameWidth, int frameHeight) : width(frameWidth), height(frameHeight) {}
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "capture/EncoderArguments.h"
 #include "OutputFiles.h"
 #include "base/Diagnostics.h"
+#include "capture/EncoderArguments.h"
 #include "player/MusicPlayer.h"
 
 namespace {

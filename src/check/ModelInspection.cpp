@@ -9,10 +9,10 @@
 #include <sstream>
 #include <vector>
 
-#include "reading/CheckText.h"
 #include "base/Diagnostics.h"
 #include "engine/Engine.h"
 #include "loader3ds/Loader3ds.h"
+#include "reading/CheckText.h"
 
 namespace {
 

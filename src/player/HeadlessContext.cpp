@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "base/Diagnostics.h"
 #include "player/DriverPins.h"
 #include "player/GlFunctions.h"
-#include "base/Diagnostics.h"
 
 namespace {
 

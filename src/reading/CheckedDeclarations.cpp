@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "reading/CheckText.h"
 #include "CheckWords.h"
 #include "NameSuggestions.h"
 #include "loader3ds/Loader3ds.h"
+#include "reading/CheckText.h"
 #include "resources/ResourceStore.h"
 
 // What the checker's host records and explains of the declarations of the

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "reading/CheckText.h"
 #include "CheckWords.h"
 #include "NameSuggestions.h"
+#include "reading/CheckText.h"
 #include "script/ScriptText.h"
 
 namespace {

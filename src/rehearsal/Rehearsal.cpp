@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "StatusLine.h"
+#include "base/Diagnostics.h"
 #include "player/GlSetup.h"
 #include "player/Interrupts.h"
 #include "player/ShowStage.h"
 #include "rehearsal/ShowReader.h"
 #include "rehearsal/Transport.h"
-#include "base/Diagnostics.h"
 
 namespace {
 

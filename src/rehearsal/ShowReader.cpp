@@ -3,8 +3,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "player/TimeOverrides.h"
 #include "base/Random.h"
+#include "player/TimeOverrides.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "support/PlayerDiagnostics.h"
 #include "support/CheckRun.h"
-#include "support/ExampleShowFiles.h"
-#include "support/PlayerProcess.h"
-#include "support/SoundCapture.h"
-#include "support/XWindows.h"
 #include "support/ChunkWriter.h"
-#include "support/TestImages.h"
+#include "support/ExampleShowFiles.h"
+#include "support/PlayerDiagnostics.h"
+#include "support/PlayerProcess.h"
 #include "support/Screenshot.h"
+#include "support/SoundCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
+#include "support/XWindows.h"
 
 namespace {
 

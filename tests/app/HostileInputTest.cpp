@@ -4,19 +4,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/PlayerProcess.h"
-#include "support/XWindows.h"
 #include "support/ChunkWriter.h"
+#include "support/PlayerProcess.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 namespace {
 

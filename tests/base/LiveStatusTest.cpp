@@ -47,9 +47,10 @@ TEST(LiveStatus, IntoALogOnlyEventsAtMostEveryIntervalAndNeverTheSameLineTwice)
     LiveStatusOptions progress;
     progress.logIntervalMs = 5000;
     progress.logPrefix = "vorn: capturing: ";
-    EXPECT_EQ(logged(progress, {{"1", false, 100}, {"2", false, 4999}, {"3", false, 5000}, {"4", true, 9000},
-                                {"5", false, 10000}}),
-              (std::vector<std::string>{"status vorn: capturing: 3", "status vorn: capturing: 5"}));
+    EXPECT_EQ(
+        logged(progress,
+               {{"1", false, 100}, {"2", false, 4999}, {"3", false, 5000}, {"4", true, 9000}, {"5", false, 10000}}),
+        (std::vector<std::string>{"status vorn: capturing: 3", "status vorn: capturing: 5"}));
 }
 
 TEST(ScopedDiagnosticSink, NestedSinksGiveDiagnosticsBackInTurn)

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "support/PlayerProcess.h"
 #include "capture/CaptureTarget.h"
-#include "player/GlSetup.h"
 #include "engine/Engine.h"
+#include "player/GlSetup.h"
 #include "support/ChunkWriter.h"
-#include "support/TestImages.h"
 #include "support/GlWindow.h"
+#include "support/PlayerProcess.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 namespace {
 

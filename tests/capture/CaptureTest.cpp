@@ -18,8 +18,8 @@
 
 #include "support/PlayerProcess.h"
 #include "support/SoundCapture.h"
-#include "support/TestImages.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "support/PlayerDiagnostics.h"
 #include "support/PlayerProcess.h"
 #include "support/SoundCapture.h"
-#include "support/XWindows.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 namespace {
 

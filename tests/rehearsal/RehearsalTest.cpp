@@ -1,8 +1,8 @@
 // vorn --rehearse through the real binary, with keys sent to its window, the
 // screen looked at and the sound captured.
 #include <X11/keysym.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "support/PlayerProcess.h"
-#include "support/SoundCapture.h"
-#include "support/XWindows.h"
-#include "support/TestImages.h"
 #include "support/Screenshot.h"
+#include "support/SoundCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
+#include "support/XWindows.h"
 
 namespace {
 

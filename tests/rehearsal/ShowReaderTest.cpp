@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/Random.h"
 #include "player/GlSetup.h"
 #include "rehearsal/ShowReader.h"
-#include "base/Random.h"
 #include "support/ChunkWriter.h"
-#include "support/TestImages.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/HeapInUse.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 namespace {
 

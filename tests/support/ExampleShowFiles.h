@@ -6,8 +6,8 @@
 
 #include "support/ChunkWriter.h"
 #include "support/SoundCapture.h"
-#include "support/TestImages.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 // The files of the small show the guide's examples and the checker's
 // fixtures play: relative path to contents. Made once; needs sox.

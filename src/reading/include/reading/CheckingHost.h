@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "reading/CheckReport.h"
 #include "engine/Engine.h"
+#include "reading/CheckReport.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "rehearsal/FileWatch.h"
 #include "rehearsal/PictureStore.h"
-#include "engine/Engine.h"
 
 // Reads the show of the working directory again and again, each time into
 // a new Engine in the current OpenGL context. Every reading starts the
