@@ -72,7 +72,8 @@ void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
     host.checkWholeShow(musicMs);
 }
 
-// "2 errors, 1 warning; 20 objects, 612 keys, 3 tracks; 48 s long (24 bars 0 beats at 120 bpm)"
+// "2 errors, 1 warning; 20 objects, 612 keys, 3 tracks; 48 s long (24 bars 0 beats at 120 bpm)", with
+// "612 keys (2 curved ramps)" where the show has curved ramps
 std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& tempo)
 {
     const CheckReport& problems = host.problems();
@@ -82,6 +83,9 @@ std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& t
     std::string line = count(problems.count(Severity::Error), "error", "errors") + ", " +
                        count(problems.count(Severity::Warning), "warning", "warnings") + "; " +
                        count(host.objectCount(), "object", "objects") + ", " + count(host.keyCount(), "key", "keys") +
+                       (host.curvedRampCount() > 0
+                            ? " (" + count(host.curvedRampCount(), "curved ramp", "curved ramps") + ")"
+                            : "") +
                        ", " + count(engine.createdTracks(), "track", "tracks") + "; ";
     const uint32_t start = engine.startOffset();
     const uint32_t end = engine.endTime();
