@@ -28,6 +28,11 @@ public:
     {
         return count();
     }
+    bool curveParameter(const std::string&, const std::string&, uint32_t, float, uint32_t, float,
+                        const RampCurve&) override
+    {
+        return count();
+    }
     bool setEnabled(const std::string&, uint32_t, bool, int) override { return count(); }
     bool setTrackTarget(uint32_t, int, int, int) override { return count(); }
     bool resetObject(const std::string&, uint32_t) override { return count(); }

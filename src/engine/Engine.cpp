@@ -156,10 +156,16 @@ bool Engine::setParameter(const std::string& object, const std::string& paramete
 bool Engine::rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
                            float value, uint32_t endTime, float endValue)
 {
+    return curveParameter(object, parameter, time, value, endTime, endValue, RampCurve());
+}
+
+bool Engine::curveParameter(const std::string& object, const std::string& parameter, uint32_t time,
+                            float value, uint32_t endTime, float endValue, const RampCurve& curve)
+{
     KeyframeTrack* track = findParameterTrack(object, parameter);
     if (!track)
         return false;
-    if (track->addRamp(time, value, endTime, endValue))
+    if (track->addCurve(time, value, endTime, endValue, curve))
         return true;
     // A refused ramp is reported for its start key and again for the ramp.
     reportOutOfOrder(object + "." + parameter + " has a key", track->lastTime(), time, 2);

@@ -1,9 +1,11 @@
 #include "reading/CheckingHost.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "CheckWords.h"
 #include "NameSuggestions.h"
+#include "objects/ObjectKinds.h"
 #include "reading/CheckText.h"
 #include "script/ScriptText.h"
 
@@ -15,6 +17,14 @@ namespace {
 bool inRange(uint32_t time)
 {
     return time < latestShowTime;
+}
+
+// "1.125", "-0.04", "180": up to 3 significant digits, the way a script writes them.
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
 }
 
 // "49.7 days"
@@ -75,15 +85,56 @@ bool CheckingHost::setParameter(const std::string& object, const std::string& pa
 bool CheckingHost::rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
                                  uint32_t endTime, float endValue)
 {
+    return passRamp(object, parameter, time, value, endTime, endValue, RampCurve());
+}
+
+bool CheckingHost::curveParameter(const std::string& object, const std::string& parameter, uint32_t time,
+                                  float value, uint32_t endTime, float endValue, const RampCurve& curve)
+{
+    if (!passRamp(object, parameter, time, value, endTime, endValue, curve))
+        return false;
+    ++curvedRamps;
+    checkCurveRange(object, parameter, value, endValue, curve);
+    return true;
+}
+
+bool CheckingHost::passRamp(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                            uint32_t endTime, float endValue, const RampCurve& curve)
+{
     checkTime(time);
     checkTime(endTime);
     const std::string keyed = object + "." + parameter;
     const bool accepted =
-        command([&] { return engine.rampParameter(object, parameter, time, value, endTime, endValue); },
+        command([&] { return engine.curveParameter(object, parameter, time, value, endTime, endValue, curve); },
                 [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
     if (accepted)
         keyAccepted(keyed, time, endTime, 2);
     return accepted;
+}
+
+// Where the object's kind declares a range for the parameter, a curve that
+// overshoots it (controls or neighbours beyond its ends) is worth a word.
+void CheckingHost::checkCurveRange(const std::string& object, const std::string& parameter, float value,
+                                   float endValue, const RampCurve& curve)
+{
+    const auto facts = objects.find(object);
+    if (facts == objects.end())
+        return;
+    const ParameterRange* range = findParameterRange(facts->second.kind, parameter);
+    if (!range)
+        return;
+    const ValueSpan span = curveSpan(curve, value, endValue);
+    const bool below = span.low < range->low;
+    const bool above = span.high > range->high;
+    if (!below && !above)
+        return;
+    const std::string reach = below && above ? "goes from " + numberText(span.low) + " to " + numberText(span.high)
+                              : below        ? "falls to " + numberText(span.low)
+                                             : "rises to " + numberText(span.high);
+    checkReport.add(Level::Warning,
+                    at("the curve of " + object + "." + parameter + " " + reach + ", outside the range " +
+                       numberText(range->low) + " to " + numberText(range->high) + " of a " + facts->second.kind +
+                       "'s " + parameter));
 }
 
 bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on, int track)

@@ -21,6 +21,28 @@ ObjectParameter splitParameter(const std::string& token)
 
 uint32_t timelineTime(int32_t time) { return static_cast<uint32_t>(time); }
 
+// What a curve's list holds, for the error messages and their notes.
+struct CurveWords {
+    const char* name;    // "Bezier"
+    const char* values;  // what p and q are
+};
+
+// The list of a curved ramp ("... using bezier (p q)") when it holds
+// several words: its "%n" words are replaced one by one when the ramp is
+// read, not the list as a whole. A list of one word is an ordinary token.
+bool isCurveList(const TokenList& tokens, size_t at)
+{
+    return at == 10 && tokens.size() == 11 && tokens[8] == "using" &&
+           (tokens[9] == "bezier" || tokens[9] == "catmull") && splitTokens(tokens[10]).size() > 1;
+}
+
+CurveWords curveWords(CurveForm form)
+{
+    if (form == CurveForm::Catmull)
+        return {"Catmull", "the value before the ramp's first value and the value after its second"};
+    return {"Bezier", "the two control values"};
+}
+
 }  // namespace
 
 std::vector<ScriptParser::TimedCommand> ScriptParser::tokenizedCommands()
@@ -32,8 +54,8 @@ std::vector<ScriptParser::TimedCommand> ScriptParser::tokenizedCommands()
     } commandTable[] = {
         {"%t %s = %n", &ScriptParser::setValue},
         {"%t %s = %n to %n in %t", &ScriptParser::rampValue},
-        {"%t %s = %n to %n in %t using catmull %s", &ScriptParser::refuseCatmullRamp},
-        {"%t %s = %n to %n in %t using bezier %s", &ScriptParser::refuseBezierRamp},
+        {"%t %s = %n to %n in %t using catmull %s", &ScriptParser::catmullRamp},
+        {"%t %s = %n to %n in %t using bezier %s", &ScriptParser::bezierRamp},
         {"%t enable %s", &ScriptParser::enableObjects},
         {"%t disable %s", &ScriptParser::disableObjects},
         {"%t reset %s", &ScriptParser::resetObjects},
@@ -77,8 +99,9 @@ bool ScriptParser::runLines(const BlockLines& block, int32_t baseTime)
 
 bool ScriptParser::substituteArguments(TokenList& tokens, const TokenList& arguments)
 {
-    for (std::string& token : tokens) {
-        if (token.empty() || token[0] != '%') continue;
+    for (size_t at = 0; at < tokens.size(); ++at) {
+        std::string& token = tokens[at];
+        if (token.empty() || token[0] != '%' || isCurveList(tokens, at)) continue;
         const size_t index = readIndex(token.substr(1));
         if (index >= arguments.size()) {
             reportError("Parameter undeclared", {missingArgumentNote(token, arguments)});
@@ -123,23 +146,48 @@ bool ScriptParser::setValue(const TimedLine& line)
 
 bool ScriptParser::rampValue(const TimedLine& line)
 {
+    return passRamp(line, RampCurve());
+}
+
+bool ScriptParser::catmullRamp(const TimedLine& line) { return curvedRamp(line, CurveForm::Catmull); }
+
+bool ScriptParser::bezierRamp(const TimedLine& line) { return curvedRamp(line, CurveForm::Bezier); }
+
+// The list holds exactly two numbers (rand forms drawn). Unlike other
+// grouped lists, its "%n" words are replaced by the run's arguments, so a
+// sub-script can pass the values on one by one (see isCurveList).
+bool ScriptParser::curvedRamp(const TimedLine& line, CurveForm form)
+{
+    const CurveWords words = curveWords(form);
+    const DiagnosticNote expected{std::string("using ") + line.tokens[9] + " (p q) takes two numbers in parentheses: " +
+                                  words.values};
+    TokenList values = splitTokens(line.tokens[10]);
+    if (!substituteArguments(values, runs.argumentStack.back())) return false;
+    if (values.size() != 2) {
+        reportError(std::string(words.name) + " ramp needs two values, got " + std::to_string(values.size()),
+                    {expected});
+        return false;
+    }
+    for (std::string& value : values) {
+        if (checkNumberDrawingRand(value)) continue;
+        reportError(std::string(words.name) + " ramp value is not a number: " + value, {expected});
+        return false;
+    }
+    return passRamp(line, RampCurve{form, readFloat(values[0]), readFloat(values[1])});
+}
+
+bool ScriptParser::passRamp(const TimedLine& line, const RampCurve& curve)
+{
     const ObjectParameter target = splitParameter(line.tokens[1]);
     const float value = readFloat(line.tokens[3]);
     const float endValue = readFloat(line.tokens[5]);
-    const int32_t endTime = addTimes(line.time, timeToMs(line.tokens[7], scriptTempo));
-    return host.rampParameter(target.object, target.parameter, timelineTime(line.time), value,
-                              timelineTime(endTime), endValue) ||
-           failWith("Script error");
-}
-
-bool ScriptParser::refuseCatmullRamp(const TimedLine&)
-{
-    return failWith("Catmull splines are not implemented yet");
-}
-
-bool ScriptParser::refuseBezierRamp(const TimedLine&)
-{
-    return failWith("Bezier splines are not implemented yet");
+    const uint32_t time = timelineTime(line.time);
+    const uint32_t endTime = timelineTime(addTimes(line.time, timeToMs(line.tokens[7], scriptTempo)));
+    const bool accepted =
+        curve.form == CurveForm::Line
+            ? host.rampParameter(target.object, target.parameter, time, value, endTime, endValue)
+            : host.curveParameter(target.object, target.parameter, time, value, endTime, endValue, curve);
+    return accepted || failWith("Script error");
 }
 
 bool ScriptParser::enableObjects(const TimedLine& line) { return switchObjects(line, true); }

@@ -460,6 +460,37 @@ TEST_F(CaptureShow, PictureAndSoundStayInSync)
     }
 }
 
+// A white layer widens from zoom 20 to 100 in a second (the view is 200
+// units across, 320 pixels here); half a second in, its left edge stands
+// where the ramp's value at u = 1/2 puts it.
+TEST_F(CaptureShow, ACurvedRampPutsTheLayerWhereTheCurveSays)
+{
+    const struct {
+        const char* curve;
+        int leftEdge;
+    } cases[] = {
+        {"", 64},                    // straight: zoom 60
+        {" using bezier (20 20)", 112},  // eases in: 20 + 80 / 8 = 30
+        {" using catmull (-60 100)", 56},  // controls 46.67 and 86.67: 65
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curve);
+        show.write("data/script.txt", std::string("Header\nEnd\nResources\nwhite = image data/white.png\nEnd\n"
+                                                  "Objects\nbox = layer white\nEnd\nScript\n@0 enable box\n"
+                                                  "@0 box.zoom = 20 to 100 in @1") +
+                                          c.curve + "\n@1 end\nEnd\n");
+        const PlayerRun run = capture({"--capture", "out/frames", "--fps", "4", "--overwrite"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const std::string middleRow = commandOutput("ffmpeg -v error -i '" + out() +
+                                                    "/frames/00002.png' -vf crop=320:1:0:120,format=gray "
+                                                    "-f rawvideo -");
+        ASSERT_EQ(middleRow.size(), 320u);
+        int leftEdge = 0;
+        while (leftEdge < 320 && static_cast<uint8_t>(middleRow[leftEdge]) < 128) ++leftEdge;
+        EXPECT_NEAR(leftEdge, c.leftEdge, 1);
+    }
+}
+
 // Ctrl-C while ffmpeg encodes, and while PNG frames are written.
 TEST_F(CaptureShow, AnInterruptedCaptureRemovesWhatItWrote)
 {

@@ -62,6 +62,30 @@ const std::string music = "Header\n  music = data/music.ogg\nEnd\n";
 const std::string logo = "Resources\n  logo = image data/logo.png\nEnd\nObjects\n  logo = layer logo\nEnd\n";
 
 const CheckCase cases[] = {
+    {"CurvedRampsAreCountedAndCheckedAgainstRanges",
+     music + "Resources\n  logo = image data/logo.png\nEnd\nObjects\n  logo = layer logo\n  cam = camera ()\nEnd\n"
+             "Script\n  @0 enable (logo cam)\n  @0 logo.alpha = 0 to 1 in @0.1 using bezier (-0.5 1)\n"
+             "  @0.1 logo.alpha = 1 to 0.5 in @0.1 using catmull (0 0.5)\n"
+             "  @0 cam.fovy = 60 to 170 in @0.2 using catmull (-100 -100)\n"
+             "  @0.2 cam.fovy = 170 to 60 in @0.1 using catmull (-300 -300)\n"
+             "  @0 logo.zoom = 10 to 20 in @0.1 using bezier (10)\n  @0 cam.pos.z = 0 to 1 in @0.1 using catmull (0 x)\n"
+             "  @0.3 end\nEnd\n",
+     // The curves reach -0.102, 1.0093, 174.8 (inside its range) and 189.3.
+     "data/script.txt:13: warning: the curve of logo.alpha falls to -0.102, outside the range 0 to 1 of a layer's "
+     "alpha: @0 logo.alpha = 0 to 1 in @0.1 using bezier (-0.5 1)\n"
+     "data/script.txt:14: warning: the curve of logo.alpha rises to 1.01, outside the range 0 to 1 of a layer's "
+     "alpha: @0.1 logo.alpha = 1 to 0.5 in @0.1 using catmull (0 0.5)\n"
+     "data/script.txt:16: warning: the curve of cam.fovy rises to 189, outside the range 0 to 180 of a camera's "
+     "fovy: @0.2 cam.fovy = 170 to 60 in @0.1 using catmull (-300 -300)\n"
+     "data/script.txt:17: error: Bezier ramp needs two values, got 1: @0 logo.zoom = 10 to 20 in @0.1 using bezier "
+     "(10)\n"
+     "data/script.txt:17: note: using bezier (p q) takes two numbers in parentheses: the two control values\n"
+     "data/script.txt:18: error: Catmull ramp value is not a number: x: @0 cam.pos.z = 0 to 1 in @0.1 using "
+     "catmull (0 x)\n"
+     "data/script.txt:18: note: using catmull (p q) takes two numbers in parentheses: the value before the "
+     "ramp's first value and the value after its second\n"
+     "2 errors, 3 warnings; 2 objects, 10 keys (4 curved ramps), 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
     {"Clean", music + logo + "Script\n  #0.0 enable logo\n  #0.0 logo.alpha = 0 to 1 in #0.1\n  @0.3 end\nEnd\n",
      "0 errors, 0 warnings; 1 object, 3 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n", 0},
     {"EveryLineNotOnlyTheFirst",

@@ -49,6 +49,14 @@ public:
         record("ramp", object, parameter, time, value, endTime, endValue);
         return accepts(object);
     }
+    bool curveParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                        uint32_t endTime, float endValue, const RampCurve& curve) override
+    {
+        static const char* const forms[] = {"line", "bezier", "catmull"};
+        record("curve", object, parameter, time, value, endTime, endValue, forms[static_cast<int>(curve.form)],
+               curve.p, curve.q);
+        return accepts(object);
+    }
     bool setEnabled(const std::string& object, uint32_t time, bool on, int track) override
     {
         record(on ? "enable" : "disable", object, time, track);

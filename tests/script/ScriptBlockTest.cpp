@@ -33,6 +33,9 @@ TEST(ScriptBlock, Commands)
         {"@-2 end", {"end 4294965296"}},
         {"@99999999 x.y = 1 to 2 in @99999999", {"ramp x y 2147483647 1 2147483647 2"}},
         {"#0.0 x.y = 1e999", {}},
+        {"#1.0 logo.alpha = 0 to 1 in #0.2 using bezier (0 1)", {"curve logo alpha 4000 0 6000 1 bezier 0 1"}},
+        {"@0 x.y = 1 to 2 in @1 using catmull (0, 3)", {"curve x y 0 1 1000 2 catmull 0 3"}},
+        {"@0 x.y = 0 to 1 in @1 using bezier ((rand (2 2)) -.5)", {"curve x y 0 0 1000 1 bezier 2 -0.5"}},
     };
     for (const auto& [line, calls] : cases) {
         const Parsed parsed = parseScript(showScript(line + "\n"));
@@ -49,8 +52,13 @@ TEST(ScriptBlock, Commands)
 TEST(ScriptBlock, Errors)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"#0.0 logo.alpha = 0 to 1 in #1.0 using bezier (p q)", "Bezier splines are not implemented yet"},
-        {"#0.0 logo.alpha = 0 to 1 in #1.0 using catmull p", "Catmull splines are not implemented yet"},
+        {"#0.0 logo.alpha = 0 to 1 in #1.0 using bezier (0.5)", "Bezier ramp needs two values, got 1"},
+        {"#0.0 logo.alpha = 0 to 1 in #1.0 using catmull (0 1 2)", "Catmull ramp needs two values, got 3"},
+        {"#0.0 logo.alpha = 0 to 1 in #1.0 using bezier ()", "Bezier ramp needs two values, got 0"},
+        {"#0.0 logo.alpha = 0 to 1 in #1.0 using bezier (0 fast)", "Bezier ramp value is not a number: fast"},
+        {"#0.0 logo.alpha = 0 to 1 in #1.0 using catmull (p q)", "Catmull ramp value is not a number: p"},
+        {"#0.0 logo.alpha = 0 to 1 in #1.0 using bezier (%0 1)", "Parameter undeclared"},
+        {"#0.0 logo.alpha = 0 to 1 in #1.0 using spline (0 1)", "Syntax error"},
         {"#0.0 enable ()", "No parameters"},
         {"#0.0 disable \"\"", "Syntax error"},
         {"#0.0 logo.alpha = %0", "Parameter undeclared"},
@@ -95,6 +103,18 @@ TEST(SubScripts, ArgumentsAndBaseTime)
                                                  "Sub:fade\n#0.0 %0 = 0 to 1 in %1\nEnd\n"));
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.calls, (Calls{"ramp logo alpha 8000 0 12000 1"}));
+}
+
+// A curve's values may be arguments one by one, or the whole list may be one.
+TEST(SubScripts, CurveValuesTakeArguments)
+{
+    const std::string subs = "Sub:ease\n#0.0 %0 = 0 to 1 in #1.0 using bezier (%1 %2)\nEnd\n"
+                             "Sub:swing\n#0.0 a.b = 0 to 1 in @1 using catmull %0\nEnd\n";
+    const Parsed parsed = parseScript(showScript("#1.0 run (ease logo.alpha 0 1)\n#0.0 run (swing (-1 2))\n", subs));
+    ASSERT_TRUE(parsed.ok) << parsed.errors;
+    EXPECT_EQ(parsed.calls, (Calls{"curve logo alpha 4000 0 8000 1 bezier 0 1", "curve a b 0 0 1000 1 catmull -1 2"}));
+    const Parsed missing = parseScript(showScript("#0.0 run (ease a.b 0)\n", subs));
+    EXPECT_EQ(missing.errors, located(11, "Parameter undeclared", "#0.0 %0 = 0 to 1 in #1.0 using bezier (%1 %2)"));
 }
 
 TEST(SubScripts, IndexIsTheUnsignedNumberAfterThePercentSign)

@@ -148,6 +148,101 @@ TEST(KeyframeTrack, ForwardPlaybackMatchesAForwardCursor)
     }
 }
 
+// Ramps from A at 1000 ms to B at 2000 ms, so u is a quarter at 1250 ms.
+TEST(KeyframeTrack, CurvedRampsFollowTheirCurves)
+{
+    constexpr CurveForm bezier = CurveForm::Bezier;
+    constexpr CurveForm catmull = CurveForm::Catmull;
+    const struct {
+        const char* name;
+        float a, b;
+        RampCurve curve;
+        float atQuarter, atHalf, atThreeQuarters;
+    } cases[] = {
+        // 3(1-u)u^2 + u^3
+        {"bezier (A B) eases in and out", 0, 1, {bezier, 0, 1}, 0.15625f, 0.5f, 0.84375f},
+        // u^3
+        {"bezier (A A) eases in", 0, 1, {bezier, 0, 0}, 0.015625f, 0.125f, 0.421875f},
+        // 1 - (1-u)^3
+        {"bezier (B B) eases out", 0, 1, {bezier, 1, 1}, 0.578125f, 0.875f, 0.984375f},
+        // -3(1-u)^2 u + 6(1-u)u^2 + u^3
+        {"bezier (-1 2) overshoots both ends", 0, 1, {bezier, -1, 2}, -0.125f, 0.5f, 1.125f},
+        {"bezier scaled and falling", 10, 6, {bezier, 10, 6}, 9.375f, 8.0f, 6.625f},
+        // Evenly spaced neighbours make the straight line.
+        {"catmull (-1 2) through evenly spaced values", 0, 1, {catmull, -1, 2}, 0.25f, 0.5f, 0.75f},
+        // 0.5 (u + 3u^2 - 2u^3)
+        {"catmull (A B) flat neighbours", 0, 1, {catmull, 0, 1}, 0.203125f, 0.5f, 0.796875f},
+        // Neighbours equal to the far end: the Bézier (A B), eased in and out.
+        {"catmull (B A) turning back", 0, 1, {catmull, 1, 0}, 0.15625f, 0.5f, 0.84375f},
+        // 0.5 (-u + 9u^2 - 6u^3): leaves A backwards
+        {"catmull (2 -1) overshoots", 0, 1, {catmull, 2, -1}, 0.109375f, 0.5f, 0.890625f},
+    };
+    for (const auto& c : cases) {
+        KeyframeTrack track;
+        ASSERT_TRUE(track.addCurve(1000, c.a, 2000, c.b, c.curve)) << c.name;
+        const float expected[] = {0.0f, c.a, c.atQuarter, c.atHalf, c.atThreeQuarters, c.b, c.b};
+        const uint32_t times[] = {999, 1000, 1250, 1500, 1750, 2000, 90000};
+        // Backwards first: the values do not depend on what was asked before.
+        for (int i = 6; i >= 0; --i)
+            EXPECT_FLOAT_EQ(track.valueAt(times[i]), expected[i]) << c.name << " at " << times[i];
+    }
+}
+
+TEST(KeyframeTrack, ChainedCatmullRampsJoinWithoutACorner)
+{
+    // Through 0, 3, 1, 4, a second each; every ramp names its neighbours.
+    KeyframeTrack track;
+    ASSERT_TRUE(track.addCurve(0, 0, 1000, 3, {CurveForm::Catmull, 0, 1}));
+    ASSERT_TRUE(track.addCurve(1000, 3, 2000, 1, {CurveForm::Catmull, 0, 4}));
+    ASSERT_TRUE(track.addCurve(2000, 1, 3000, 4, {CurveForm::Catmull, 3, 4}));
+    // The slope at a joint is (next - previous) / 2 per second on both sides.
+    const struct {
+        uint32_t time;
+        float slopePerMs;
+    } joints[] = {{1000, 0.0005f}, {2000, 0.0005f}};
+    for (const auto& joint : joints) {
+        const float before = track.valueAt(joint.time) - track.valueAt(joint.time - 1);
+        const float after = track.valueAt(joint.time + 1) - track.valueAt(joint.time);
+        EXPECT_NEAR(before, joint.slopePerMs, 2e-5) << "at " << joint.time;
+        EXPECT_NEAR(after, joint.slopePerMs, 2e-5) << "at " << joint.time;
+    }
+}
+
+TEST(KeyframeTrack, CurvedRampKeepsTheOrderOfARamp)
+{
+    KeyframeTrack track;
+    ASSERT_TRUE(track.addCurve(1000, 0, 2000, 1, {CurveForm::Bezier, 0, 1}));
+    EXPECT_FALSE(track.addKey(1500, 3));
+    EXPECT_FALSE(track.addCurve(1500, 3, 4000, 4, {CurveForm::Catmull, 0, 1}));
+    ASSERT_TRUE(track.addKey(2000, 3));
+    expectValues(track, {{1500, 0.5f}, {2000, 3.0f}, {5000, 3.0f}});
+}
+
+TEST(Curves, SpanHoldsTheExtremes)
+{
+    const struct {
+        const char* name;
+        float a, b;
+        RampCurve curve;
+        double low, high;
+    } cases[] = {
+        {"straight", 2, -1, {}, -1, 2},
+        {"bezier inside its ends", 0, 1, {CurveForm::Bezier, 0, 1}, 0, 1},
+        // extremes at u = 1/2 -+ sqrt(2)/4: -+ (sqrt(2) - 1) / 2
+        {"bezier overshooting", 0, 1, {CurveForm::Bezier, -1, 2}, -0.20710678118654746, 1.2071067811865475},
+        // greatest at u = 3/4
+        {"bezier past one end", 0, 1, {CurveForm::Bezier, 0, 3}, 0, 1.6875},
+        // Bezier controls -1/6 and 7/6: extremes at u = 1/2 -+ sqrt(7)/6
+        {"catmull overshooting", 0, 1, {CurveForm::Catmull, 2, -1}, -0.014451643818114831, 1.0144516438181148},
+        {"catmull evenly spaced", 0, 1, {CurveForm::Catmull, -1, 2}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const ValueSpan span = curveSpan(c.curve, c.a, c.b);
+        EXPECT_NEAR(span.low, c.low, 1e-12) << c.name;
+        EXPECT_NEAR(span.high, c.high, 1e-12) << c.name;
+    }
+}
+
 TEST(SwitchTrack, NewTrackIsOffEverywhere)
 {
     SwitchTrack track;

@@ -249,12 +249,35 @@ Script
 End
 )";
 
+// A turn along a catmull ramp, a layer widening along a bezier ramp that
+// eases in and its opacity along one that overshoots.
+const char* const kCurves = R"(Header
+  title = "Curves"
+End
+Resources
+  ground = image data/pattern.png
+  soft = image data/soft.png
+End
+Objects
+  back = layer ground
+  swing = layer soft
+End
+Script
+  #0.0 enable (back swing)
+  #0.0 back.rotate = 0 to 40 in @2 using catmull (-60 0)
+  #0.0 swing.blending = 1
+  #0.0 swing.zoom = 20 to 90 in @2 using bezier (20 20)
+  #0.0 swing.alpha = 0.3 to 0.9 in @2 using bezier (1.2 0.1)
+End
+)";
+
 const std::vector<TestShow> kTestShows = {
     {"blend-modes", kBlendModes, {500, 1500}},
     {"buffer-pass", kBufferPass, {500, 1500}},
     {"reference", kReference, {700}},
     {"lit-model", kLitModel, {400, 1600}},
     {"sphere-map", kSphereMap, {500, 1500}},
+    {"curves", kCurves, {700, 1300}},
 };
 
 bool writeTestShows(const std::string& root)

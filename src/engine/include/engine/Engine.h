@@ -37,6 +37,8 @@ public:
                       float value) override;
     bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
                        float value, uint32_t endTime, float endValue) override;
+    bool curveParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                        uint32_t endTime, float endValue, const RampCurve& curve) override;
     bool setEnabled(const std::string& object, uint32_t time, bool on, int track) override;
     bool setTrackTarget(uint32_t time, int track, int width, int height) override;
     bool resetObject(const std::string& object, uint32_t time) override;

@@ -12,3 +12,15 @@ struct ObjectKind {
 
 // The kind whose word equals kindWord exactly, or null for an unknown kind.
 const ObjectKind* findObjectKind(const std::string& kindWord);
+
+// The values a parameter of a kind is meant to take; outside them it shows
+// nothing new (an opacity above 1 draws as 1) or breaks the picture.
+struct ParameterRange {
+    const char* kind;
+    const char* parameter;
+    float low;
+    float high;
+};
+
+// The range a kind declares for the parameter, or null where it declares none.
+const ParameterRange* findParameterRange(const std::string& kindWord, const std::string& parameter);

@@ -36,6 +36,8 @@ public:
     bool setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value) override;
     bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
                        uint32_t endTime, float endValue) override;
+    bool curveParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                        uint32_t endTime, float endValue, const RampCurve& curve) override;
     bool setEnabled(const std::string& object, uint32_t time, bool on, int track) override;
     bool setTrackTarget(uint32_t time, int track, int width, int height) override;
     bool resetObject(const std::string& object, uint32_t time) override;
@@ -55,6 +57,7 @@ public:
     const std::optional<Diagnostic>& tracksLine() const { return tracksDeclaration; }
     int objectCount() const { return engine.objectCount(); }
     int keyCount() const { return keys; }
+    int curvedRampCount() const { return curvedRamps; }
     std::string timeText(uint32_t ms) const;
 
 private:
@@ -108,6 +111,10 @@ private:
     std::vector<DiagnosticNote> orderNotes(const std::string& keyed, uint32_t time);
     std::vector<DiagnosticNote> refusedKeyNotes(const std::string& object, const std::string* parameter,
                                                 const std::string& keyed, uint32_t time);
+    bool passRamp(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                  uint32_t endTime, float endValue, const RampCurve& curve);
+    void checkCurveRange(const std::string& object, const std::string& parameter, float value, float endValue,
+                         const RampCurve& curve);
     void checkTime(uint32_t time);
     void keyAccepted(const std::string& keyed, uint32_t time, uint32_t latest, int count);
     void onScriptLine(const TokenList& tokens);
@@ -135,4 +142,5 @@ private:
     std::unordered_map<std::string, LatestKey> latestKeys;  // by "object.parameter", switch or routing
     std::map<int32_t, KeyedLine> keyedLines;                // by line number
     int keys = 0;
+    int curvedRamps = 0;
 };

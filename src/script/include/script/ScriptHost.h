@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "timeline/Curves.h"
 
 // The engine's resource record; the script reader never looks inside it.
 struct TextureRecord;
@@ -33,6 +34,9 @@ public:
                               float value) = 0;
     virtual bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
                                float value, uint32_t endTime, float endValue) = 0;
+    // A ramp that follows the curve instead of a straight line.
+    virtual bool curveParameter(const std::string& object, const std::string& parameter, uint32_t time,
+                                float value, uint32_t endTime, float endValue, const RampCurve& curve) = 0;
     virtual bool setEnabled(const std::string& object, uint32_t time, bool on, int track) = 0;
     virtual bool setTrackTarget(uint32_t time, int track, int width, int height) = 0;
     virtual bool resetObject(const std::string& object, uint32_t time) = 0;

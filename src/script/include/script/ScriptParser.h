@@ -8,6 +8,7 @@
 #include "base/Diagnostics.h"
 #include "script/ScriptSource.h"
 #include "script/Tokenizer.h"
+#include "timeline/Curves.h"
 
 class ScriptHost;
 
@@ -106,8 +107,8 @@ private:
     // The timed commands, in the order their patterns are tried.
     bool setValue(const TimedLine& line);
     bool rampValue(const TimedLine& line);
-    bool refuseCatmullRamp(const TimedLine& line);
-    bool refuseBezierRamp(const TimedLine& line);
+    bool catmullRamp(const TimedLine& line);
+    bool bezierRamp(const TimedLine& line);
     bool enableObjects(const TimedLine& line);
     bool disableObjects(const TimedLine& line);
     bool resetObjects(const TimedLine& line);
@@ -118,6 +119,8 @@ private:
     bool setEnd(const TimedLine& line);
     bool runSubScript(const TimedLine& line);
 
+    bool curvedRamp(const TimedLine& line, CurveForm form);
+    bool passRamp(const TimedLine& line, const RampCurve& curve);
     bool switchObjects(const TimedLine& line, bool on);
     bool routeTrack(const TimedLine& line, int32_t width, int32_t height);
 

@@ -2,14 +2,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "timeline/Curves.h"
+
 // A key: a value that holds, or a ramp that starts, at a time.
 struct Keyframe {
     uint32_t time;  // where the key's segment begins
     float value;    // value at time
-    float slope;    // value per millisecond until the next key; 0 for a plain key
+    float slope;    // value per millisecond until the next key; 0 for a plain key or a curve
 };
 
-// One float quantity over the timeline: plain keys and linear ramps.
+// One float quantity over the timeline: plain keys, linear ramps and curved ramps.
 class KeyframeTrack {
 public:
     KeyframeTrack();  // holds the key (0, 0.0)
@@ -20,6 +22,8 @@ public:
     // A linear change from value at time to endValue at endTime, after which
     // endValue holds.
     bool addRamp(uint32_t time, float value, uint32_t endTime, float endValue);
+    // The same along a curve; a RampCurve of zeros is the straight ramp.
+    bool addCurve(uint32_t time, float value, uint32_t endTime, float endValue, const RampCurve& curve);
 
     // The value at any time; calls may come in any order.
     float valueAt(uint32_t time) const;
@@ -30,6 +34,8 @@ public:
 
 private:
     std::vector<Keyframe> keys;  // in append order, never empty
+    // curves[i]: the path from key i to key i + 1; a line follows the slope.
+    std::vector<RampCurve> curves;
     // reach[i]: the latest time among keys 1 to i + 1. Keys are in time order
     // except where a ramp ends before it starts; reach is in order regardless.
     std::vector<uint32_t> reach;
