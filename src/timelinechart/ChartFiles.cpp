@@ -1,0 +1,155 @@
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "PartialFile.h"
+#include "base/Diagnostics.h"
+#include "timelinechart/TimelineChart.h"
+
+namespace {
+
+cairo_status_t writeToPartialFile(void* file, const unsigned char* data, unsigned int length)
+{
+    return static_cast<PartialFile*>(file)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// The picture's size, read from the SVG's own width and height.
+bool svgSize(RsvgHandle* handle, double& width, double& height)
+{
+    return rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width >= 1 && height >= 1;
+}
+
+// Renders the SVG onto a Cairo surface of its size, PNG or PDF, written
+// through the partial file.
+class SvgRendering {
+public:
+    explicit SvgRendering(const std::string& svg)
+    {
+        GInputStream* stream = g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr);
+        handle = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &error);
+        g_object_unref(stream);
+    }
+    ~SvgRendering()
+    {
+        if (handle) g_object_unref(handle);
+        if (error) g_error_free(error);
+    }
+    SvgRendering(const SvgRendering&) = delete;
+    SvgRendering& operator=(const SvgRendering&) = delete;
+
+    // False with `failure` set when it could not be drawn or written.
+    bool write(ChartFormat format, PartialFile& file, std::string& failure)
+    {
+        double width = 0;
+        double height = 0;
+        if (!handle || !svgSize(handle, width, height)) return fail(failure, "the picture cannot be read back");
+        cairo_surface_t* surface =
+            format == ChartFormat::Png
+                ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height))
+                : cairo_pdf_surface_create_for_stream(writeToPartialFile, &file, width, height);
+        const bool drawn = draw(surface, width, height, failure);
+        cairo_status_t status = CAIRO_STATUS_SUCCESS;
+        if (drawn && format == ChartFormat::Png) status = cairo_surface_write_to_png_stream(surface, writeToPartialFile, &file);
+        cairo_surface_finish(surface);
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+        cairo_surface_destroy(surface);
+        if (!drawn) return false;
+        if (status != CAIRO_STATUS_SUCCESS) return fail(failure, file.failure().empty() ? cairo_status_to_string(status) : file.failure());
+        return true;
+    }
+
+private:
+    bool draw(cairo_surface_t* surface, double width, double height, std::string& failure)
+    {
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+            return fail(failure, cairo_status_to_string(cairo_surface_status(surface)));
+        cairo_t* context = cairo_create(surface);
+        cairo_set_source_rgb(context, 1, 1, 1);
+        cairo_paint(context);
+        const RsvgRectangle viewport = {0, 0, width, height};
+        const bool rendered = rsvg_handle_render_document(handle, context, &viewport, &error);
+        cairo_destroy(context);
+        return rendered || fail(failure, error ? error->message : "the picture cannot be drawn");
+    }
+
+    static bool fail(std::string& failure, const std::string& why)
+    {
+        failure = why;
+        return false;
+    }
+
+    RsvgHandle* handle = nullptr;
+    GError* error = nullptr;
+};
+
+bool isFolder(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+}  // namespace
+
+bool chartFormatOf(const std::string& path, ChartFormat& format)
+{
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    if (extension == "svg") format = ChartFormat::Svg;
+    else if (extension == "png") format = ChartFormat::Png;
+    else if (extension == "pdf") format = ChartFormat::Pdf;
+    else return false;
+    return true;
+}
+
+bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const ChartOptions& options)
+{
+    ChartFormat format = ChartFormat::Svg;
+    if (!chartFormatOf(file.path, format)) {
+        report("vorn: " + file.path + ": the timeline is drawn as .svg, .png or .pdf; give a name ending in one of them");
+        return false;
+    }
+    if (isFolder(file.path)) {
+        report("vorn: " + file.path + ": " + std::strerror(EISDIR));
+        return false;
+    }
+    if (!file.overwrite && exists(file.path)) {
+        report("vorn: " + file.path + " exists already: give --overwrite to replace it");
+        return false;
+    }
+    PartialFile partial(file.path);
+    if (!partial.open()) {
+        report("vorn: " + file.path + ": " + partial.failure());
+        return false;
+    }
+    const std::string svg = timelineSvg(model, options);
+    std::string failure;
+    const bool written = format == ChartFormat::Svg ? partial.write(svg.data(), svg.size())
+                                                    : SvgRendering(svg).write(format, partial, failure);
+    if (!written) {
+        report("vorn: " + file.path + ": " + (failure.empty() ? partial.failure() : failure));
+        return false;
+    }
+    if (!partial.commit(file.overwrite)) {
+        report("vorn: " + file.path + (partial.targetExisted() ? " exists already: give --overwrite to replace it"
+                                                                 : ": " + partial.failure()));
+        return false;
+    }
+    return true;
+}
