@@ -61,7 +61,9 @@ public:
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
         cairo_surface_destroy(surface);
         if (!drawn) return false;
-        if (status != CAIRO_STATUS_SUCCESS) return fail(failure, file.failure().empty() ? cairo_status_to_string(status) : file.failure());
+        // Cairo's PDF surface does not always pass on a failed write.
+        if (!file.failure().empty()) return fail(failure, file.failure());
+        if (status != CAIRO_STATUS_SUCCESS) return fail(failure, cairo_status_to_string(status));
         return true;
     }
 

@@ -115,8 +115,16 @@ Extent ChartLayout::spanExtent(const EnabledSpan& span) const
 
 void ChartLayout::packRuns(const TimelineModel& model)
 {
+    // Outer runs first, so that the runs inside them come in rows below.
+    std::vector<size_t> order(model.runs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return model.runs[a].origin.runs.size() < model.runs[b].origin.runs.size();
+    });
+    runRows.assign(model.runs.size(), 0);
     RowPacker packer;
-    for (const SubScriptRun& run : model.runs) runRows.push_back(shown(run) ? packer.place({runExtent(run)}) : 0);
+    for (size_t run : order)
+        if (shown(model.runs[run])) runRows[run] = packer.place({runExtent(model.runs[run])});
     runRowCount = packer.count();
 }
 

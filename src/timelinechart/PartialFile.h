@@ -17,7 +17,7 @@ public:
     // the final path is kept and the commit fails (targetExisted() then).
     bool commit(bool replace);
 
-    // The system's reason for the last failure.
+    // The system's reason for the last failure; empty while all went well.
     const std::string& failure() const { return reason; }
     bool targetExisted() const { return existed; }
 

@@ -25,6 +25,7 @@ const char* const styleSheet =
     ".axis{fill:#f2f2f2}"
     ".band{fill:#f7f7f9}"
     ".bar{stroke:#d8d8d8}"
+    ".row-line{stroke:#e4e4e4}"
     ".bar-tick{stroke:#777}"
     ".beat{stroke:#999}"
     ".second{stroke:#999}"
@@ -262,8 +263,9 @@ void ChartDrawing::drawAxis(double top)
     for (double ms = std::ceil(scale.fromMs() / steps.secondsStepMs) * steps.secondsStepMs; ms <= scale.toMs();
          ms += steps.secondsStepMs) {
         const double x = scale.x(ms);
-        svg.line("second", x, axisLine, x, axisLine + 4);
-        svg.label("small", x, top + 41, clockText(ms, tenths), "middle");
+        svg.line("second", x, axisLine, x, axisLine + 6);
+        const std::string text = clockText(ms, tenths);
+        if (x + 3 + widths.of(text, 10) <= layout.size().width) svg.label("small", x + 3, top + 41, text);
     }
 }
 
@@ -402,7 +404,8 @@ void ChartDrawing::drawParameter(const std::string& object, const ParameterRow& 
     const ValueAxis axis(pieces, top, height);
     const double labelRight = scale.plotLeft() - 6;
     double valueWidth = 0;
-    if (axis.any()) {
+    // Rows squeezed below two lines of small text have no room for the values.
+    if (axis.any() && height >= 26) {
         const std::string high = valueText(static_cast<float>(axis.high()));
         const std::string low = valueText(static_cast<float>(axis.low()));
         if (axis.flat()) {
@@ -413,7 +416,7 @@ void ChartDrawing::drawParameter(const std::string& object, const ParameterRow& 
         }
         valueWidth = std::max(widths.of(high, 10), widths.of(low, 10));
     }
-    svg.line("bar", 0, top + height, scale.plotLeft(), top + height);
+    svg.line("row-line", 0, top + height, scale.plotLeft(), top + height);
     svg.label("", 24, top + height / 2 + 4,
               widths.fitted(terminalSafe(row.name), 12, std::max(0.0, labelRight - valueWidth - 8 - 24)));
     std::string data;
