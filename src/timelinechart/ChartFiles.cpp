@@ -1,6 +1,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ChartSvg.h"
 #include "PartialFile.h"
+#include "PngWriting.h"
 #include "base/Diagnostics.h"
 #include "timelinechart/TimelineChart.h"
 
@@ -25,6 +28,40 @@ bool svgSize(RsvgHandle* handle, double& width, double& height)
 {
     return rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width >= 1 && height >= 1;
 }
+
+// Pixels of a PNG picture in memory of their own. A picture of tens of
+// megabytes is first touched page by page, and where a page fault is dear
+// (virtual machines) that costs more than drawing it: large pages make
+// the faults few.
+class PixelMemory {
+public:
+    PixelMemory(int width, int height)
+        : stride(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)),
+          bytes(static_cast<size_t>(std::max(stride, 0)) * static_cast<size_t>(height))
+    {
+        if (stride <= 0 || bytes == 0) return;
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        madvise(memory, bytes, MADV_HUGEPAGE);
+        pixels = static_cast<unsigned char*>(memory);
+        surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
+    }
+    ~PixelMemory()
+    {
+        if (pixels) munmap(pixels, bytes);
+    }
+    PixelMemory(const PixelMemory&) = delete;
+    PixelMemory& operator=(const PixelMemory&) = delete;
+
+    // Null when there was no memory for it; the surface is its caller's to destroy, before this.
+    cairo_surface_t* image() const { return surface; }
+
+private:
+    int stride;
+    size_t bytes;
+    unsigned char* pixels = nullptr;
+    cairo_surface_t* surface = nullptr;
+};
 
 // Renders the SVG onto a Cairo surface of its size, PNG or PDF, written
 // through the partial file.
@@ -50,13 +87,14 @@ public:
         double width = 0;
         double height = 0;
         if (!handle || !svgSize(handle, width, height)) return fail(failure, "the picture cannot be read back");
+        const PixelMemory memory(format == ChartFormat::Png ? static_cast<int>(width) : 0, static_cast<int>(height));
+        if (format == ChartFormat::Png && !memory.image()) return fail(failure, std::strerror(ENOMEM));
         cairo_surface_t* surface =
-            format == ChartFormat::Png
-                ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height))
-                : cairo_pdf_surface_create_for_stream(writeToPartialFile, &file, width, height);
+            format == ChartFormat::Png ? memory.image()
+                                       : cairo_pdf_surface_create_for_stream(writeToPartialFile, &file, width, height);
         const bool drawn = draw(surface, width, height, failure);
         cairo_status_t status = CAIRO_STATUS_SUCCESS;
-        if (drawn && format == ChartFormat::Png) status = cairo_surface_write_to_png_stream(surface, writeToPartialFile, &file);
+        if (drawn && format == ChartFormat::Png && !writePng(surface, file)) status = CAIRO_STATUS_WRITE_ERROR;
         cairo_surface_finish(surface);
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
         cairo_surface_destroy(surface);
@@ -140,7 +178,8 @@ bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const
         report("vorn: " + file.path + ": " + partial.failure());
         return false;
     }
-    const std::string svg = timelineSvg(model, options);
+    // Tooltips are for browsers: the rendered formats are drawn without them.
+    const std::string svg = chartSvg(model, options, format == ChartFormat::Svg);
     std::string failure;
     const bool written = format == ChartFormat::Svg ? partial.write(svg.data(), svg.size())
                                                     : SvgRendering(svg).write(format, partial, failure);

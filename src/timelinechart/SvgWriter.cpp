@@ -21,6 +21,7 @@ void SvgWriter::classAttribute(const char* className)
 
 void SvgWriter::title(const std::string& content)
 {
+    if (!titles) return;
     out += "<title>";
     out += xmlText(content);
     out += "</title>";
@@ -59,7 +60,7 @@ void SvgWriter::circle(const char* className, double x, double y, double radius,
     attribute("cx", x);
     attribute("cy", y);
     attribute("r", radius);
-    out += " stroke='" + colour + "' fill='" + (filled ? colour : std::string("white")) + "'>";
+    out += filled ? " fill='" + colour + "'>" : " stroke='" + colour + "' fill='white'>";
     title(content);
     out += "</circle>\n";
 }
@@ -77,11 +78,47 @@ void SvgWriter::label(const char* className, double x, double y, const std::stri
     out += "</text>\n";
 }
 
-void SvgWriter::path(const char* className, const std::string& data, const std::string& stroke)
+void SvgWriter::path(const char* className, const PathData& data, const std::string& stroke,
+                     const std::string& fill)
 {
-    out += "<path class='";
-    out += className;
-    out += "' stroke='" + stroke + "' d='" + data + "'/>\n";
+    if (data.empty()) return;
+    out += "<path";
+    classAttribute(className);
+    if (!stroke.empty()) out += " stroke='" + stroke + "'";
+    if (!fill.empty()) out += " fill='" + fill + "'";
+    out += " d='" + data.data() + "'/>\n";
+}
+
+void PathData::step(char command, std::initializer_list<double> numbers)
+{
+    text += command;
+    bool first = true;
+    for (double number : numbers) {
+        if (!first) text += ' ';
+        appendNumber(text, number);
+        first = false;
+    }
+}
+
+void PathData::vertical(double x, double top, double bottom)
+{
+    moveTo(x, top);
+    text += 'V';
+    appendNumber(text, bottom);
+}
+
+void PathData::dot(double x, double y, double radius)
+{
+    moveTo(x - radius, y);
+    for (double across : {2 * radius, -2 * radius}) {
+        text += 'a';
+        appendNumber(text, radius);
+        text += ' ';
+        appendNumber(text, radius);
+        text += " 0 1 0 ";
+        appendNumber(text, across);
+        text += " 0";
+    }
 }
 
 void SvgWriter::openGroup(const char* className, const std::string& content)

@@ -39,7 +39,7 @@ TimeScale::TimeScale(uint32_t fromMs, uint32_t toMs, double plotLeft, double plo
 
 double TimeScale::clampedX(double ms) const
 {
-    return std::clamp(x(ms), left - 20.0, right + 20.0);
+    return std::clamp(x(ms), left, right);
 }
 
 void drawnSpan(const TimelineModel& model, uint32_t& fromMs, uint32_t& toMs)

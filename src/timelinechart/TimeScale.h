@@ -11,8 +11,7 @@ public:
     TimeScale(uint32_t fromMs, uint32_t toMs, double left, double right);
 
     double x(double ms) const { return left + (ms - from) * pixelsPerMs; }
-    // x clamped to a little beyond the plot, so that far-off times stay
-    // numbers every renderer draws.
+    // x kept inside the plot: far-off times stay numbers every renderer draws.
     double clampedX(double ms) const;
     bool visible(double ms) const { return ms >= from && ms <= to; }
 

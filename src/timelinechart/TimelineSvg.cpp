@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "ChartLayout.h"
+#include "ChartSvg.h"
 #include "SvgText.h"
 #include "SvgWriter.h"
 #include "TextWidth.h"
@@ -27,12 +28,13 @@ const char* const styleSheet =
     ".bar{stroke:#d8d8d8}"
     ".row-line{stroke:#e4e4e4}"
     ".bar-tick{stroke:#777}"
-    ".beat{stroke:#999}"
-    ".second{stroke:#999}"
+    ".beat,.second{stroke:#999;fill:none}"
     ".routing-change{stroke:#555}"
     ".run rect{fill:#e4daf4;stroke:#8e6cc0}"
     ".run text{font-size:11px;fill:#4b2d7f}"
     ".curve{fill:none;stroke-width:1.5}"
+    ".key{stroke-width:1.2}"
+    ".rings{fill-rule:evenodd}"
     ".loudness{fill:#9fb8d8}"
     ".start{stroke:#2a9d3a;stroke-width:1.5}"
     ".end{stroke:#c0392b;stroke-width:1.5}"
@@ -158,9 +160,9 @@ private:
 
 class ChartDrawing {
 public:
-    ChartDrawing(const TimelineModel& drawn, const ChartOptions& options)
+    ChartDrawing(const TimelineModel& drawn, const ChartOptions& options, bool withTooltips)
         : model(drawn), layout(drawn, options), scale(layout.scale()), steps(axisSteps(drawn.tempo, scale)),
-          times{options.timeText ? options.timeText : preciseClockText}
+          times{options.timeText ? options.timeText : preciseClockText}, tooltips(withTooltips), svg(withTooltips)
     {
         for (const ObjectParameters& object : model.objects) colourOf(object.object);
         for (const TrackLane& lane : model.tracks)
@@ -190,6 +192,7 @@ private:
     TimeScale scale;
     AxisSteps steps;
     TooltipTimes times;
+    bool tooltips;
     TextWidth widths;
     SvgWriter svg;
     std::unordered_map<std::string, std::string> colours;
@@ -212,16 +215,11 @@ std::string ChartDrawing::document()
     out += numberText(size.width) + " " + numberText(size.height);
     out += "' font-family='DejaVu Sans' font-size='12'>\n";
     out += styleSheet;
-    out += "<defs><clipPath id='plot'><rect x='" + numberText(scale.plotLeft()) + "' y='0' width='" +
-           numberText(scale.plotRight() - scale.plotLeft()) + "' height='" + numberText(size.height) +
-           "'/></clipPath></defs>\n";
     svg.rect("background", 0, 0, size.width, size.height, "#ffffff");
     drawTitle();
     const Bands& bands = layout.bands();
     drawAxis(bands.axis);
-    out += "<g clip-path='url(#plot)'>\n";
     drawBarLines(bands.axis, bands.contentBottom);
-    out += "</g>\n";
     if (layout.hasLoudness()) drawLoudness(bands.loudness);
     if (!model.runs.empty()) drawRuns(bands.runs);
     for (size_t i = 0; i < layout.lanes().size(); ++i) drawLane(layout.lanes()[i], bands.lanes[i]);
@@ -249,10 +247,10 @@ void ChartDrawing::drawAxis(double top)
     if (steps.msPerBeat > 0) {
         const double msPerBar = steps.msPerBeat * steps.beatsPerBar;
         if (steps.beats) {
-            for (double beat = std::ceil(scale.fromMs() / steps.msPerBeat); beat * steps.msPerBeat <= scale.toMs(); ++beat) {
-                const double x = scale.x(beat * steps.msPerBeat);
-                svg.line("beat", x, axisLine - 6, x, axisLine);
-            }
+            PathData beats;
+            for (double beat = std::ceil(scale.fromMs() / steps.msPerBeat); beat * steps.msPerBeat <= scale.toMs(); ++beat)
+                beats.vertical(scale.x(beat * steps.msPerBeat), axisLine - 6, axisLine);
+            svg.path("beat", beats);
         }
         const long long step = steps.labelStep;
         for (long long bar = static_cast<long long>(std::ceil(scale.fromMs() / msPerBar / step)) * step;
@@ -260,13 +258,15 @@ void ChartDrawing::drawAxis(double top)
             svg.label("small", scale.x(bar * msPerBar), top + 13, std::to_string(bar), "middle");
     }
     const bool tenths = steps.secondsStepMs < 1000;
+    PathData ticks;
     for (double ms = std::ceil(scale.fromMs() / steps.secondsStepMs) * steps.secondsStepMs; ms <= scale.toMs();
          ms += steps.secondsStepMs) {
         const double x = scale.x(ms);
-        svg.line("second", x, axisLine, x, axisLine + 6);
+        ticks.vertical(x, axisLine, axisLine + 6);
         const std::string text = clockText(ms, tenths);
         if (x + 3 + widths.of(text, 10) <= layout.size().width) svg.label("small", x + 3, top + 41, text);
     }
+    svg.path("second", ticks);
 }
 
 void ChartDrawing::drawBarLines(double top, double bottom)
@@ -300,24 +300,12 @@ void ChartDrawing::drawLoudness(double top)
         for (double i = first; i < last; ++i) level = std::max(level, music.levels[static_cast<size_t>(i)]);
         columns.push_back(std::clamp(std::isnan(level) ? 0.0 : static_cast<double>(level), 0.0, 1.0));
     }
-    std::string outline = "M";
-    appendNumber(outline, scale.plotLeft());
-    outline += ' ';
-    appendNumber(outline, middle);
-    for (size_t i = 0; i < columns.size(); ++i) {
-        outline += 'L';
-        appendNumber(outline, scale.plotLeft() + i);
-        outline += ' ';
-        appendNumber(outline, middle - columns[i] * reach);
-    }
-    for (size_t i = columns.size(); i-- > 0;) {
-        outline += 'L';
-        appendNumber(outline, scale.plotLeft() + i);
-        outline += ' ';
-        appendNumber(outline, middle + columns[i] * reach);
-    }
-    outline += 'Z';
-    svg.raw("<path class='loudness' d='" + outline + "'/>\n");
+    PathData outline;
+    outline.moveTo(scale.plotLeft(), middle);
+    for (size_t i = 0; i < columns.size(); ++i) outline.lineTo(scale.plotLeft() + i, middle - columns[i] * reach);
+    for (size_t i = columns.size(); i-- > 0;) outline.lineTo(scale.plotLeft() + i, middle + columns[i] * reach);
+    outline.close();
+    svg.path("loudness", outline);
 }
 
 void ChartDrawing::drawRuns(double top)
@@ -419,45 +407,53 @@ void ChartDrawing::drawParameter(const std::string& object, const ParameterRow& 
     svg.line("row-line", 0, top + height, scale.plotLeft(), top + height);
     svg.label("", 24, top + height / 2 + 4,
               widths.fitted(terminalSafe(row.name), 12, std::max(0.0, labelRight - valueWidth - 8 - 24)));
-    std::string data;
+    PathData curve;
     for (const CurvePiece& piece : pieces) {
         const double x0 = scale.x(piece.from);
         const double x1 = scale.x(piece.to);
-        data += data.empty() ? 'M' : 'L';
-        appendNumber(data, x0);
-        data += ' ';
-        appendNumber(data, axis.y(piece.cubic.a));
-        if (piece.curved) {
-            data += 'C';
-            for (const auto& [x, value] : {std::pair{x0 + (x1 - x0) / 3, piece.cubic.c1},
-                                           std::pair{x0 + 2 * (x1 - x0) / 3, piece.cubic.c2}}) {
-                appendNumber(data, x);
-                data += ' ';
-                appendNumber(data, axis.y(value));
-                data += ' ';
-            }
-        } else {
-            data += 'L';
-        }
-        appendNumber(data, x1);
-        data += ' ';
-        appendNumber(data, axis.y(piece.cubic.b));
+        if (curve.empty())
+            curve.moveTo(x0, axis.y(piece.cubic.a));
+        else
+            curve.lineTo(x0, axis.y(piece.cubic.a));
+        // x runs evenly with u, so the cubic's control points lie at thirds.
+        if (piece.curved)
+            curve.curveTo(x0 + (x1 - x0) / 3, axis.y(piece.cubic.c1), x0 + 2 * (x1 - x0) / 3, axis.y(piece.cubic.c2), x1,
+                          axis.y(piece.cubic.b));
+        else
+            curve.lineTo(x1, axis.y(piece.cubic.b));
     }
-    svg.path("curve", data, colour);
+    svg.path("curve", curve, colour);
     drawKeys(object + "." + row.name, row, axis, colour);
 }
 
 void ChartDrawing::drawKeys(const std::string& name, const ParameterRow& row, const ValueAxis& axis,
                             const std::string& colour)
 {
+    // Without tooltips the dots of a row are a few filled paths, far cheaper
+    // to render than an element a dot: a ramp's end is a ring around white.
+    PathData filled;
+    PathData rings;
+    PathData insides;
     for (const ParameterKey& key : row.keys) {
         const bool start = scale.visible(key.time);
         const bool end = key.ramp && scale.visible(key.endTime);
         if (!start && !end) continue;
+        if (!tooltips) {
+            if (start) filled.dot(scale.x(key.time), axis.y(key.value), 3.5);
+            if (end) {
+                rings.dot(scale.x(key.endTime), axis.y(key.endValue), 3);
+                rings.dot(scale.x(key.endTime), axis.y(key.endValue), 1.8);
+                insides.dot(scale.x(key.endTime), axis.y(key.endValue), 1.8);
+            }
+            continue;
+        }
         const std::string text = keyText(name, key);
-        if (start) svg.circle("key", scale.x(key.time), axis.y(key.value), 3, colour, true, text);
-        if (end) svg.circle("key", scale.x(key.endTime), axis.y(key.endValue), 2.5, colour, false, text);
+        if (start) svg.circle("key", scale.x(key.time), axis.y(key.value), 3.5, colour, true, text);
+        if (end) svg.circle("key", scale.x(key.endTime), axis.y(key.endValue), 2.4, colour, false, text);
     }
+    svg.path("keys", filled, "", colour);
+    svg.path("keys", insides, "", "white");
+    svg.path("rings", rings, "", colour);
 }
 
 std::string ChartDrawing::keyText(const std::string& name, const ParameterKey& key) const
@@ -503,7 +499,12 @@ void ChartDrawing::drawStartAndEnd(double top, double bottom)
 
 }  // namespace
 
+std::string chartSvg(const TimelineModel& model, const ChartOptions& options, bool tooltips)
+{
+    return ChartDrawing(model, options, tooltips).document();
+}
+
 std::string timelineSvg(const TimelineModel& model, const ChartOptions& options)
 {
-    return ChartDrawing(model, options).document();
+    return chartSvg(model, options, true);
 }
