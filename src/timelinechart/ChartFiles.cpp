@@ -129,16 +129,20 @@ private:
     GError* error = nullptr;
 };
 
-bool isFolder(const std::string& path)
+// Refuses, before anything is drawn, a path that names a folder, or a file
+// that is to be kept.
+bool targetCanBeWritten(const ChartFile& file)
 {
     struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
+    if (stat(file.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        report("vorn: " + file.path + ": " + std::strerror(EISDIR));
+        return false;
+    }
+    if (!file.overwrite && lstat(file.path.c_str(), &status) == 0) {
+        report("vorn: " + file.path + " exists already: give --overwrite to replace it");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -165,14 +169,7 @@ bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const
         report("vorn: " + file.path + ": the timeline is drawn as .svg, .png or .pdf; give a name ending in one of them");
         return false;
     }
-    if (isFolder(file.path)) {
-        report("vorn: " + file.path + ": " + std::strerror(EISDIR));
-        return false;
-    }
-    if (!file.overwrite && exists(file.path)) {
-        report("vorn: " + file.path + " exists already: give --overwrite to replace it");
-        return false;
-    }
+    if (!targetCanBeWritten(file)) return false;
     PartialFile partial(file.path);
     if (!partial.open()) {
         report("vorn: " + file.path + ": " + partial.failure());

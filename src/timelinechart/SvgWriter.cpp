@@ -29,9 +29,8 @@ void SvgWriter::title(const std::string& content)
 
 void SvgWriter::line(const char* className, double x1, double y1, double x2, double y2)
 {
-    out += "<line class='";
-    out += className;
-    out += '\'';
+    out += "<line";
+    classAttribute(className);
     attribute("x1", x1);
     attribute("y1", y1);
     attribute("x2", x2);
@@ -54,9 +53,8 @@ void SvgWriter::rect(const char* className, double x, double y, double width, do
 void SvgWriter::circle(const char* className, double x, double y, double radius, const std::string& colour,
                        bool filled, const std::string& content)
 {
-    out += "<circle class='";
-    out += className;
-    out += '\'';
+    out += "<circle";
+    classAttribute(className);
     attribute("cx", x);
     attribute("cy", y);
     attribute("r", radius);

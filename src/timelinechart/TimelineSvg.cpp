@@ -360,7 +360,10 @@ void ChartDrawing::drawRouting(int track, const TrackLane& lane, double top)
         if (end < scale.fromMs() || change.time > scale.toMs() || end < change.time) continue;
         const double from = scale.clampedX(change.time);
         const double to = scale.clampedX(end);
-        std::string title = prefix + routingText(change) + " " + times.span(change.time, static_cast<uint32_t>(end));
+        const bool last = i + 1 == changes.size();
+        std::string title = prefix + routingText(change) + " " +
+                            (last ? "from " + times.at(change.time) + " on"
+                                  : times.span(change.time, static_cast<uint32_t>(end)));
         if (i > 0) title += "\n" + originText(change.origin);
         svg.openGroup("routing", title);
         svg.rect("", from, top + 4, std::max(1.0, to - from), 12, change.width == 0 ? "#dcdcdc" : "#f3c48d");

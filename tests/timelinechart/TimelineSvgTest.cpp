@@ -73,7 +73,7 @@ TEST(TimelineSvg, BarsSpansKeysAndRunsStandWhereTheScriptPutsThem)
     EXPECT_EQ(SvgDocument::content(svg.find("//s:g[@class='run']/s:text")[0]), "fade");
 
     EXPECT_EQ(svg.find("//s:g[@class='routing'][s:title = 'track 1 to the buffer 256\xC3\x97"
-                       "128 from 0:04.000 to 0:08.000\ndata/script.txt:22']")
+                       "128 from 0:04.000 on\ndata/script.txt:22']")
                   .size(),
               1u);
 }
