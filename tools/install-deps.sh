@@ -6,7 +6,8 @@ set -eu
 
 packages="build-essential cmake ninja-build pkg-config libpng-dev ffmpeg bsdutils libegl-dev libegl-mesa0
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev zlib1g-dev libcli11-dev
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcairo2-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  libcairo2-dev librsvg2-dev libxml2-dev poppler-utils
   xvfb xauth x11-apps sox libsox-fmt-all imagemagick gl-117-data
   emscripten chromium
   $*"

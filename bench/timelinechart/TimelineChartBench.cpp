@@ -1,0 +1,88 @@
+// The timeline picture of a large show: 10,000 keys over five minutes, in
+// 100 rows of 20 objects, with spans, runs and the music's loudness.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "timelinechart/TimelineChart.h"
+
+namespace {
+
+constexpr uint32_t showMs = 300000;
+
+Origin line(int number)
+{
+    return Origin{{"data/script.txt", number}, {{"data/script.txt", number / 2}}};
+}
+
+TimelineModel largeShow()
+{
+    TimelineModel show;
+    show.title = "Large";
+    show.tempo = {128.0f, 4};
+    show.endMs = showMs;
+    show.tracks.resize(3);
+    int number = 1;
+    for (int object = 0; object < 20; ++object) {
+        const std::string name = "object" + std::to_string(object);
+        ObjectParameters parameters{name, {}};
+        for (int row = 0; row < 5; ++row) {
+            ParameterRow keys{"parameter" + std::to_string(row), 0.0f, {}};
+            for (int k = 0; k < 100; ++k) {
+                ParameterKey key;
+                key.time = static_cast<uint32_t>(k) * (showMs / 100);
+                key.value = static_cast<float>(std::sin(k + row));
+                key.ramp = k % 3 != 0;
+                key.endTime = key.time + showMs / 200;
+                key.endValue = static_cast<float>(std::cos(k * row));
+                key.shape = static_cast<RampShape>(k % 3);
+                key.p = 2.0f;
+                key.q = -1.0f;
+                key.origin = line(number++);
+                keys.keys.push_back(key);
+            }
+            parameters.parameters.push_back(keys);
+        }
+        show.objects.push_back(parameters);
+        for (uint32_t from = 0; from < showMs; from += 30000)
+            show.tracks[static_cast<size_t>(object % 3)].spans.push_back(
+                {name, from + 1000 * static_cast<uint32_t>(object), from + 20000, false, line(number), line(number + 1)});
+    }
+    for (uint32_t from = 0; from < showMs; from += 1000)
+        show.runs.push_back({"pulse", from, from + 800, line(number++)});
+    show.loudness.stepMs = 10;
+    for (uint32_t ms = 0; ms < showMs; ms += 10) show.loudness.levels.push_back(static_cast<float>((ms % 469) / 469.0));
+    return show;
+}
+
+void svgText(benchmark::State& state)
+{
+    const TimelineModel show = largeShow();
+    for (auto _ : state) benchmark::DoNotOptimize(timelineSvg(show));
+}
+BENCHMARK(svgText)->Unit(benchmark::kMillisecond);
+
+void pictureFile(benchmark::State& state, const char* extension)
+{
+    const TimelineModel show = largeShow();
+    char folder[] = "/tmp/vorn-chart-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string path = std::string(folder) + "/timeline" + extension;
+    for (auto _ : state)
+        if (!writeTimelineChart(show, {path, true})) state.SkipWithError("not written");
+    unlink(path.c_str());
+    rmdir(folder);
+}
+BENCHMARK_CAPTURE(pictureFile, svg, ".svg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pictureFile, png, ".png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pictureFile, pdf, ".pdf")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
