@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "app/GlSetup.h"
 #include "base/Diagnostics.h"
+#include "script/Tokenizer.h"
 
 namespace {
 
@@ -13,6 +18,31 @@ void dropEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
+}
+
+// The latest time a beat lands on: the script's times stop there too.
+constexpr int64_t kLatestTime = INT32_MAX;
+
+uint32_t beatTime(int64_t beat, const Tempo& tempo)
+{
+    const double ms = std::floor(static_cast<double>(beat) * msPerBeat(tempo));
+    return static_cast<uint32_t>(std::clamp<double>(ms, 0.0, static_cast<double>(kLatestTime)));
+}
+
+// The beat t lies in: the last one that starts at or before t, with beat
+// times truncated to milliseconds as the script's are. A tempo whose beats
+// are shorter than a millisecond, or that has none, counts no beats.
+int64_t beatIndexAt(uint32_t t, const Tempo& tempo)
+{
+    const double length = msPerBeat(tempo);
+    if (!(length >= 1.0) || std::isinf(length))
+        return 0;
+    int64_t beat = static_cast<int64_t>(t / length);
+    while (beat > 0 && beatTime(beat, tempo) > t)
+        --beat;
+    while (beatTime(beat + 1, tempo) <= t && beatTime(beat + 1, tempo) < kLatestTime)
+        ++beat;
+    return beat;
 }
 
 }  // namespace
@@ -55,24 +85,129 @@ bool WebPlayer::wantsFullscreen()
     return engine.getVideoSettings().fullscreen;
 }
 
-void WebPlayer::start()
+uint32_t WebPlayer::startTime() const
+{
+    return engine.startOffset();
+}
+
+uint32_t WebPlayer::endTime() const
+{
+    return engine.endTime();
+}
+
+void WebPlayer::start(uint32_t t)
 {
     dropEvents();
-    engine.startClock();
-    music.play(engine.startOffset());
+    shown = withinShow(t);
+    anchorTime = shown;
+    anchorTick = SDL_GetTicks();
+    running = true;
+    music.play(shown);
+    draw(shown, true);
 }
 
 bool WebPlayer::playFrame()
 {
     dropEvents();
-    engine.updateFrame(video);
-    if (!engine.isFinished())
+    if (!running)
         return true;
-    music.stop();
-    return false;
+    const uint32_t t = clockTime();
+    if (engine.endTime() != 0 && t > engine.endTime()) {
+        running = false;
+        shown = engine.endTime();
+        music.stop();
+        return false;
+    }
+    draw(t, false);
+    return true;
+}
+
+void WebPlayer::pause()
+{
+    if (!running)
+        return;
+    shown = withinShow(clockTime());
+    running = false;
+    music.pause();
+}
+
+void WebPlayer::resume()
+{
+    if (running)
+        return;
+    anchorTime = shown;
+    anchorTick = SDL_GetTicks();
+    running = true;
+    if (music.loaded())
+        music.playFrom(shown);
+}
+
+void WebPlayer::seek(uint32_t t)
+{
+    t = withinShow(t);
+    if (running) {
+        anchorTime = t;
+        anchorTick = SDL_GetTicks();
+        if (music.loaded())
+            music.playFrom(t);
+    }
+    draw(t, true);
+}
+
+uint32_t WebPlayer::clockTime() const
+{
+    const int64_t t = int64_t{anchorTime} + (SDL_GetTicks() - anchorTick);
+    return static_cast<uint32_t>(std::min(t, kLatestTime));
+}
+
+uint32_t WebPlayer::withinShow(uint32_t t) const
+{
+    const uint32_t last = engine.endTime() != 0 ? engine.endTime() : static_cast<uint32_t>(kLatestTime);
+    return std::clamp(t, std::min(engine.startOffset(), last), last);
+}
+
+void WebPlayer::draw(uint32_t t, bool afresh)
+{
+    engine.drawFrame(t, afresh ? t : t - shown, video.width, video.height);
+    shown = t;
+}
+
+uint32_t WebPlayer::timeAfterBeats(uint32_t t, int beats) const
+{
+    const Tempo& tempo = engine.tempo();
+    const double length = msPerBeat(tempo);
+    if (beats == 0 || std::isinf(length))
+        return t;
+    if (!(length >= 1.0))
+        return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{t} + beats, 0, kLatestTime));
+    const int64_t beat = beatIndexAt(t, tempo);
+    // Back from between two beats, the first step lands on the beat t lies in.
+    const bool betweenBeats = beatTime(beat, tempo) < t;
+    const int64_t target = beat + beats + (beats < 0 && betweenBeats ? 1 : 0);
+    return target <= 0 ? 0 : beatTime(target, tempo);
+}
+
+int WebPlayer::beatsPerBar() const
+{
+    return std::max(engine.tempo().beatsPerBar, 1);
+}
+
+std::string WebPlayer::beatPosition(uint32_t t) const
+{
+    const int64_t beat = beatIndexAt(t, engine.tempo());
+    const int64_t perBar = beatsPerBar();
+    char text[48];
+    std::snprintf(text, sizeof text, "#%lld.%lld", static_cast<long long>(beat / perBar),
+                  static_cast<long long>(beat % perBar));
+    return text;
+}
+
+bool WebPlayer::readTime(const std::string& text, uint32_t& ms) const
+{
+    return engine.readScriptTime(text, ms);
 }
 
 void WebPlayer::drawStill(uint32_t t)
 {
-    engine.drawFrame(t, t, video.width, video.height);
+    draw(t, true);
 }

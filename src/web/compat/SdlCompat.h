@@ -22,6 +22,9 @@ int playMusic(Mix_Music* music, int loops);
 int haltMusic();
 void rewindMusic();
 int setMusicPosition(double seconds);
+// Plays the music from a position in seconds, as SDL_mixer does, whatever
+// played before (the browser's SDL ignores the position).
+int fadeInMusicPos(Mix_Music* music, int loops, int fadeMs, double seconds);
 
 }  // namespace sdlcompat
 
@@ -31,4 +34,5 @@ int setMusicPosition(double seconds);
 #define Mix_HaltMusic sdlcompat::haltMusic
 #define Mix_RewindMusic sdlcompat::rewindMusic
 #define Mix_SetMusicPosition sdlcompat::setMusicPosition
+#define Mix_FadeInMusicPos sdlcompat::fadeInMusicPos
 #endif
