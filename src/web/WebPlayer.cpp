@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "compat/SdlCompat.h"
 #include "app/GlSetup.h"
 #include "base/Diagnostics.h"
 #include "script/Tokenizer.h"
@@ -111,6 +112,7 @@ bool WebPlayer::playFrame()
     dropEvents();
     if (!running)
         return true;
+    followMusic();
     const uint32_t t = clockTime();
     if (engine.endTime() != 0 && t > engine.endTime()) {
         running = false;
@@ -158,6 +160,24 @@ uint32_t WebPlayer::clockTime() const
 {
     const int64_t t = int64_t{anchorTime} + (SDL_GetTicks() - anchorTick);
     return static_cast<uint32_t>(std::min(t, kLatestTime));
+}
+
+// While the music waits to be heard, the show waits with it; once heard,
+// the clock keeps within a few frames of it.
+void WebPlayer::followMusic()
+{
+    constexpr double kLeeway = 60.0;
+    const double heard = sdlcompat::musicPosition();
+    if (heard == sdlcompat::kMusicSilent)
+        return;
+    const uint32_t now = SDL_GetTicks();
+    if (heard == sdlcompat::kMusicWaiting) {
+        anchorTime = shown;
+        anchorTick = now;
+    } else if (std::abs(heard - clockTime()) > kLeeway) {
+        anchorTime = static_cast<uint32_t>(std::min<double>(heard, kLatestTime));
+        anchorTick = now;
+    }
 }
 
 uint32_t WebPlayer::withinShow(uint32_t t) const

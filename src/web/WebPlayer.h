@@ -10,7 +10,9 @@
 // the script), and then either plays from the browser's frame callback once
 // the viewer has started it, or draws one still frame at a chosen time.
 // While it plays, the viewer may pause it and move about in it: every move
-// draws the exact frame for the new time, and the music follows.
+// draws the exact frame for the new time, and the music follows. The show's
+// clock keeps to the music the page hears: a browser starts an audio
+// element, or moves it, only after a while.
 class WebPlayer {
 public:
     // False after the failure's diagnostic.
@@ -52,6 +54,7 @@ public:
 private:
     bool openCanvas();
     uint32_t clockTime() const;
+    void followMusic();
     uint32_t withinShow(uint32_t t) const;
     // afresh: the frame follows no other, so objects get t as the elapsed time.
     void draw(uint32_t t, bool afresh);

@@ -26,6 +26,13 @@ int setMusicPosition(double seconds);
 // played before (the browser's SDL ignores the position).
 int fadeInMusicPos(Mix_Music* music, int loops, int fadeMs, double seconds);
 
+// Where the audio element that plays the music is: its position in ms while
+// it is heard, kMusicWaiting while it has been asked to play but is still
+// seeking or loading, kMusicSilent when it plays nothing (none, paused, ended).
+constexpr double kMusicWaiting = -2.0;
+constexpr double kMusicSilent = -1.0;
+double musicPosition();
+
 }  // namespace sdlcompat
 
 #ifndef SDLCOMPAT_IMPLEMENTATION
