@@ -113,32 +113,6 @@ Chunk plainMaterial(const std::string& name, uint8_t r, uint8_t g, uint8_t b, in
     return material;
 }
 
-// A flat-sided cube whose twelve faces are split among materials: the
-// first `split` faces take the first, the rest the second (the player
-// draws a mesh in its first material).
-Chunk twoMaterialCube(float centreX, float half, const std::string& first, const std::string& second, uint16_t split)
-{
-    std::vector<std::vector<float>> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back({centreX + (i & 1 ? half : -half), i & 2 ? half : -half, i & 4 ? half : -half});
-    const uint16_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<FixtureFace> faces;
-    std::vector<uint32_t> groups;
-    for (int side = 0; side < 6; ++side) {
-        faces.push_back({sides[side][0], sides[side][1], sides[side][2]});
-        faces.push_back({sides[side][0], sides[side][2], sides[side][3]});
-        groups.insert(groups.end(), 2, 1u << side);
-    }
-    Chunk firstFaces(0x4130), secondFaces(0x4130);
-    firstFaces.text(first).word(split);
-    secondFaces.text(second).word(static_cast<uint16_t>(faces.size() - split));
-    for (uint16_t i = 0; i < faces.size(); ++i)
-        (i < split ? firstFaces : secondFaces).word(i);
-    Chunk faceList = FaceList(faces);
-    faceList.child(SmoothingList(groups)).child(firstFaces).child(secondFaces);
-    return Chunk(0x4100).child(VertexList(corners)).child(faceList);
-}
-
 // One test show: its script and the times its picture is compared at.
 struct TestShow {
     const char* name;
@@ -361,7 +335,7 @@ bool writeTestShows(const std::string& root)
                                         plainMaterial("gold", 230, 180, 40, 30, true),
                                         NamedObjectChunk("ball", sphereMesh(0.8f, 16, 24, "chrome")),
                                         NamedObjectChunk("grey", FlatSidedCube(-1.7f, 0.5f, "grey")),
-                                        NamedObjectChunk("mixed", twoMaterialCube(1.7f, 0.5f, "red", "tiles", 6)),
+                                        NamedObjectChunk("mixed", FlatSidedCube(1.7f, 0.5f, {{"red", 0, 6}, {"tiles", 6, 6}})),
                                         NamedObjectChunk("tiles", FlatSidedCube(0.0f, 0.4f, "tiles")),
                                         NamedObjectChunk("gold", FlatSidedCube(0.0f, 0.45f, "gold"))}));
         if (!written)
