@@ -120,7 +120,7 @@ describe('pictures match the desktop player at the same timeline times', () => {
         'Header', '  title = "Aircraft"', 'End',
         'Resources', '  GL-14_C2.TGA = image (data/gl-14_c2.tga -repeat)', '  GL-14_CH.TGA = image (data/gl-14_ch.tga -repeat)', 'End',
         'Objects', '  cam = camera ()', '  plane = 3ds data/gl-14.3ds', 'End',
-        'Script', '  #0.0 enable (cam plane)', '  #0.0 cam.pos.y = 0.8', '  #0.0 cam.pos.z = 2.2', '  #0.0 plane.pos.x = 0.5',
+        'Script', '  #0.0 enable (cam plane)', '  #0.0 cam.pos.y = 0.6', '  #0.0 cam.pos.z = 1.4', '  #0.0 plane.pos.x = 0.5',
         '  #0.0 plane.rotate.x = -70', '  #0.0 plane.rotate.z = 200 to 290 in @2', 'End', '',
       ].join('\n'),
     });
