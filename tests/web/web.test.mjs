@@ -379,7 +379,8 @@ describe("the viewer's controls", () => {
     await page.keyboard.up('Shift');
     await page.keyboard.press('k');
     assert.equal(await stateOf(page), 'playing');
-    await pause(500);
+    // The browser takes a moment to start the element again; the show waits.
+    await page.waitForFunction(() => window.playedMedia.at(-1).currentTime > 2.3, { timeout: 15000 });
     const resumed = await music(page);
     assert.equal(resumed.paused, false);
     assert.ok(resumed.at > 2 && Math.abs(resumed.at * 1000 - resumed.show) < 400,
