@@ -3,7 +3,7 @@
 # virtual X server.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
+sh tools/install-deps.sh player bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCHMARKS=ON
 cmake --build build-bench
 for bench in build-bench/bench/*/*_bench; do

@@ -4,7 +4,7 @@
 # Names after the seconds (script, loader3ds) run only those targets.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
+sh tools/install-deps.sh player fuzz
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 names="${*:-$(for corpus in fuzz/*/corpus; do basename "$(dirname "$corpus")"; done)}"

@@ -8,16 +8,16 @@
 #   sh tools/test.sh sanitize   the suite again, built with ASan and UBSan
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
-
 mode="${1:-all}"
 dir=build
-options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON"
+options="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS=ON -DVORN_WERROR=ON"
 case "$mode" in
-  all | native | web) ;;
+  all | web) sh tools/install-deps.sh player tests web web-tests ;;
+  native) sh tools/install-deps.sh player tests ;;
   sanitize)
+    sh tools/install-deps.sh player tests
     dir=build-asan
-    options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON"
+    options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_TESTS=ON -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON"
     # A picture may claim more pixels than any allocator can give: the decoders
     # check for a failed allocation, so let it fail as the C library's would.
     export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1"

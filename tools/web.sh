@@ -37,7 +37,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 cd "$sources"
-sh tools/install-deps.sh
+sh tools/install-deps.sh web
 emscripten=$(em-config EMSCRIPTEN_ROOT)
 # Debian's emscripten finds Debian's JavaScript modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs

@@ -5,18 +5,6 @@
 
 #include "base/Diagnostics.h"
 
-namespace {
-
-// Beats shorter than a millisecond are stepped over by milliseconds.
-constexpr double shortestSteppedBeat = 1.0;
-
-uint32_t clampToShowTimes(int64_t t)
-{
-    return static_cast<uint32_t>(std::clamp<int64_t>(t, 0, latestShowTime));
-}
-
-}  // namespace
-
 ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::string& loopTo, bool startGiven)
 {
     ShowSpan span;
@@ -41,22 +29,6 @@ ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::
     }
     span.start = std::min(span.start, span.last());
     return span;
-}
-
-uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo)
-{
-    t = std::min(t, latestShowTime);
-    const double length = msPerBeat(tempo);
-    if (beats == 0)
-        return t;
-    if (std::isinf(length))  // no tempo: the first beat lasts for ever
-        return beats > 0 ? latestShowTime : 0;
-    if (!(length >= shortestSteppedBeat))
-        return clampToShowTimes(static_cast<int64_t>(t) + beats);
-    const int64_t beat = beatIndexAt(t, tempo);
-    const bool betweenBeats = beatStart(beat, tempo) < t;
-    const int64_t target = beat + beats + (beats < 0 && betweenBeats ? 1 : 0);
-    return target <= 0 ? 0 : beatStart(target, tempo);
 }
 
 KeyCommand commandForKey(SDLKey key, SDLMod modifiers, int32_t beatsPerBar)

@@ -135,13 +135,38 @@ int64_t beatIndexAt(uint32_t t, const Tempo& tempo)
     return beat;
 }
 
-std::string describePosition(uint32_t t, const Tempo& tempo)
+uint32_t clampToShowTimes(int64_t t)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(t, 0, latestShowTime));
+}
+
+std::string beatPositionText(uint32_t t, const Tempo& tempo)
 {
     const int64_t beat = beatIndexAt(t, tempo);
     const int64_t perBar = std::max<int64_t>(tempo.beatsPerBar, 1);
-    char text[64];
+    return "#" + std::to_string(beat / perBar) + "." + std::to_string(beat % perBar);
+}
+
+std::string describePosition(uint32_t t, const Tempo& tempo)
+{
+    char seconds[32];
     // Hundredths cut off, not rounded, as the beat is: 4.499 s is still in beat 0 of bar 2.
-    std::snprintf(text, sizeof text, "#%lld.%lld %u.%02u s", static_cast<long long>(beat / perBar),
-                  static_cast<long long>(beat % perBar), t / 1000, t % 1000 / 10);
-    return text;
+    std::snprintf(seconds, sizeof seconds, " %u.%02u s", t / 1000, t % 1000 / 10);
+    return beatPositionText(t, tempo) + seconds;
+}
+
+uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo)
+{
+    t = std::min(t, latestShowTime);
+    const double length = msPerBeat(tempo);
+    if (beats == 0)
+        return t;
+    if (std::isinf(length))  // no tempo: the first beat lasts for ever
+        return beats > 0 ? latestShowTime : 0;
+    if (!(length >= shortestCountedBeat))
+        return clampToShowTimes(static_cast<int64_t>(t) + beats);
+    const int64_t beat = beatIndexAt(t, tempo);
+    const bool betweenBeats = beatStart(beat, tempo) < t;
+    const int64_t target = beat + beats + (beats < 0 && betweenBeats ? 1 : 0);
+    return target <= 0 ? 0 : beatStart(target, tempo);
 }

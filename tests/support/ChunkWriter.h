@@ -133,9 +133,16 @@ inline Chunk MaterialWithMap(const std::string& name, const std::string& map = "
     return material;
 }
 
-// A cube with flat sides (one smoothing group each), all of the material
-// when one is named.
-inline Chunk FlatSidedCube(float centreX, float half, const std::string& material = "")
+// A face material group for faces first to first + count - 1.
+struct FaceRange {
+    std::string material;
+    uint16_t first;
+    uint16_t count;
+};
+
+// A cube with flat sides (one smoothing group each); its twelve faces take
+// the materials of the given ranges.
+inline Chunk FlatSidedCube(float centreX, float half, const std::vector<FaceRange>& materials)
 {
     std::vector<std::vector<float>> corners;
     for (int i = 0; i < 8; ++i)
@@ -151,9 +158,22 @@ inline Chunk FlatSidedCube(float centreX, float half, const std::string& materia
     }
     Chunk faceList = FaceList(faces);
     faceList.child(SmoothingList(groups));
-    if (!material.empty())
-        faceList.child(FaceMaterial(material, static_cast<uint16_t>(faces.size())));
+    for (const FaceRange& range : materials) {
+        Chunk group(0x4130);
+        group.text(range.material).word(range.count);
+        for (uint16_t i = 0; i < range.count; ++i)
+            group.word(static_cast<uint16_t>(range.first + i));
+        faceList.child(group);
+    }
     return Chunk(0x4100).child(VertexList(corners)).child(faceList);
+}
+
+// A cube with flat sides, all of the material when one is named.
+inline Chunk FlatSidedCube(float centreX, float half, const std::string& material = "")
+{
+    if (material.empty())
+        return FlatSidedCube(centreX, half, std::vector<FaceRange>{});
+    return FlatSidedCube(centreX, half, std::vector<FaceRange>{{material, 0, 12}});
 }
 
 // A whole file: the main chunk holding one editor chunk with the given children.

@@ -93,6 +93,26 @@ Chunk sphereMesh(float radius, int rings, int segments, const std::string& mater
     return Chunk(0x4100).child(VertexList(points)).child(TexCoordList(coords)).child(faceList);
 }
 
+// A material without a texture map, of its own colours: a 24-bit colour
+// chunk in each of ambient, diffuse and specular, a shininess when given,
+// and the two-sided flag when asked.
+Chunk plainMaterial(const std::string& name, uint8_t r, uint8_t g, uint8_t b, int shininessPercent, bool twoSided)
+{
+    const auto colour = [](uint16_t id, uint8_t red, uint8_t green, uint8_t blue) {
+        return Chunk(id).child(Chunk(0x0011).byte(red).byte(green).byte(blue));
+    };
+    Chunk material(0xAFFF);
+    material.child(MaterialNameChunk(name))
+        .child(colour(0xA010, r / 2, g / 2, b / 2))
+        .child(colour(0xA020, r, g, b))
+        .child(colour(0xA030, 230, 230, 230));
+    if (shininessPercent > 0)
+        material.child(Chunk(0xA040).child(Chunk(0x0030).word(static_cast<uint16_t>(shininessPercent))));
+    if (twoSided)
+        material.child(Chunk(0xA081));
+    return material;
+}
+
 // One test show: its script and the times its picture is compared at.
 struct TestShow {
     const char* name;
@@ -271,6 +291,33 @@ Script
 End
 )";
 
+// Untextured materials among textured ones, each of its own colours, with
+// and without shininess, one two-sided; a mesh of two materials; from one
+// second on the first material is sphere-mapped, and the meshes after it
+// are drawn in the state it leaves.
+const char* const kMaterials = R"(Header
+  title = "Materials"
+End
+Resources
+  pattern.png = image (data/pattern.png -repeat)
+End
+Objects
+  cam = camera ()
+  set = 3ds data/materials.3ds
+End
+Script
+  #0.0 enable (cam set)
+  #0.0 cam.pos.y = 2
+  #0.0 cam.pos.z = 6
+  #0.0 set.rotate.y = -20 to 70 in @2
+  #0.0 set.rotate.x = 15
+  #0.0 set.meshes.3.pos.y = 1.4
+  #0.0 set.meshes.4.pos.y = -1.4
+  #0.0 set.meshes.4.rotate.y = 40
+  @1 set.materials.0.sphereMap = 1
+End
+)";
+
 const std::vector<TestShow> kTestShows = {
     {"blend-modes", kBlendModes, {500, 1500}},
     {"buffer-pass", kBufferPass, {500, 1500}},
@@ -278,6 +325,7 @@ const std::vector<TestShow> kTestShows = {
     {"lit-model", kLitModel, {400, 1600}},
     {"sphere-map", kSphereMap, {500, 1500}},
     {"curves", kCurves, {700, 1300}},
+    {"materials", kMaterials, {500, 1500}},
 };
 
 bool writeTestShows(const std::string& root)
@@ -302,7 +350,17 @@ bool writeTestShows(const std::string& root)
                        write(data + "/ball.3ds",
                              SceneFile({MaterialWithMap("chrome", "pattern.png"), MaterialWithMap("tiles", "pattern.png"),
                                         NamedObjectChunk("ball", sphereMesh(1.0f, 16, 24, "chrome")),
-                                        NamedObjectChunk("box", FlatSidedCube(0.0f, 0.5f, "tiles"))}));
+                                        NamedObjectChunk("box", FlatSidedCube(0.0f, 0.5f, "tiles"))})) &&
+                       write(data + "/materials.3ds",
+                             SceneFile({MaterialWithMap("chrome", "pattern.png"),
+                                        plainMaterial("grey", 200, 200, 200, 0, false),
+                                        plainMaterial("red", 220, 40, 30, 60, false), MaterialWithMap("tiles", "pattern.png"),
+                                        plainMaterial("gold", 230, 180, 40, 30, true),
+                                        NamedObjectChunk("ball", sphereMesh(0.8f, 16, 24, "chrome")),
+                                        NamedObjectChunk("grey", FlatSidedCube(-1.7f, 0.5f, "grey")),
+                                        NamedObjectChunk("mixed", FlatSidedCube(1.7f, 0.5f, {{"red", 0, 6}, {"tiles", 6, 6}})),
+                                        NamedObjectChunk("tiles", FlatSidedCube(0.0f, 0.4f, "tiles")),
+                                        NamedObjectChunk("gold", FlatSidedCube(0.0f, 0.45f, "gold"))}));
         if (!written)
             return false;
         table += std::string("  {\"name\": \"") + show.name + "\", \"times\": [";

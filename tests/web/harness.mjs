@@ -1,7 +1,7 @@
 // What the web page's tests and benchmark share: the built page packed
 // with any show, a static file server on 127.0.0.1, headless Chromium, and
 // pictures to compare (the page's canvas against the desktop player's).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -137,15 +137,29 @@ export async function diagnosticsOf(page) {
   return page.evaluate(() => document.getElementById('diagnostics').textContent);
 }
 
-// The canvas as shown, 800 x 600 RGB rows from the top. The viewport must
-// show the canvas at its own size.
+// The canvas as shown, 800 x 600 RGB rows from the top, without the
+// controls that lie over it. The viewport is made tall enough to show the
+// canvas at its own size above the diagnostics.
 export async function canvasPicture(page) {
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height };
-  });
+  const layout = () =>
+    page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const below = Math.ceil(document.getElementById('diagnostics').getBoundingClientRect().height);
+      return { box: { x: r.x, y: r.y, width: r.width, height: r.height }, below };
+    });
+  // The diagnostics take at most a share of the window's height: settle.
+  let { box, below } = await layout();
+  for (let round = 0; round < 4 && (box.width !== width || box.height !== height); ++round) {
+    await page.setViewport({ width, height: height + 48 + below });
+    ({ box, below } = await layout());
+  }
   if (box.width !== width || box.height !== height) throw new Error(`the canvas shows at ${box.width} x ${box.height}`);
-  return decodePng(Buffer.from(await page.screenshot({ clip: box, type: 'png' })));
+  await page.evaluate(() => { document.getElementById('controls').style.visibility = 'hidden'; });
+  try {
+    return decodePng(Buffer.from(await page.screenshot({ clip: box, type: 'png' })));
+  } finally {
+    await page.evaluate(() => { document.getElementById('controls').style.visibility = ''; });
+  }
 }
 
 // An 8-bit RGB or RGBA PNG without interlacing (what Chromium writes), as RGB.
@@ -204,10 +218,12 @@ export function readPpm(file) {
   return { width: Number(header[1]), height: Number(header[2]), rgb: bytes.subarray(header[0].length) };
 }
 
-// The desktop player's picture of the show at timeline time ms.
-export function desktopPicture(show, ms, out) {
-  execFileSync(fixtures, ['frame', show, String(ms), out], { stdio: ['ignore', 'ignore', 'inherit'] });
-  return readPpm(out);
+// The desktop player's picture of the show at timeline time ms, and what
+// the player wrote to its standard error on the way.
+export function desktopFrame(show, ms, out) {
+  const run = spawnSync(fixtures, ['frame', show, String(ms), out], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`the desktop could not draw ${show} at ${ms} ms:\n${run.stderr}`);
+  return { picture: readPpm(out), diagnostics: run.stderr };
 }
 
 // How far two pictures of the same size are apart: the mean difference of

@@ -14,7 +14,7 @@ import {
   WorkDir,
   buildDir,
   canvasPicture,
-  desktopPicture,
+  desktopFrame,
   diagnosticsOf,
   difference,
   fixtures,
@@ -59,12 +59,13 @@ after(async () => {
   work.remove();
 });
 
-// The page of the show with the time parameter: one frame drawn at ms.
-async function stillFrame(pageName, ms) {
+// The page of the show with the time parameter: one frame drawn at ms,
+// with the diagnostics the desktop player wrote for the show.
+async function stillFrame(pageName, ms, diagnostics) {
   const { page, problems } = await openPage(browser, server.url(`${pageName}/index.html?time=${ms}`));
   try {
-    await waitForState(page, ['still', 'failed']);
-    assert.equal(await diagnosticsOf(page), '');
+    assert.equal(await waitForState(page, ['still', 'failed']), 'still');
+    assert.equal(await diagnosticsOf(page), diagnostics);
     assert.deepEqual(problems, []);
     return await canvasPicture(page);
   } finally {
@@ -72,16 +73,22 @@ async function stillFrame(pageName, ms) {
   }
 }
 
-async function expectDesktopPicture(t, show, pageName, ms) {
-  const desktop = desktopPicture(show, ms, work.path(`${pageName}-${ms}.ppm`));
-  assert.ok(meanBrightness(desktop) > 8, `the desktop picture at ${ms} ms shows something`);
-  const web = await stillFrame(pageName, ms);
+// The picture a page shows (still, or its canvas as it is) against the
+// desktop player's at timeline time ms.
+function expectClose(t, web, desktop, what) {
   const apart = difference(web, desktop);
-  t.diagnostic(`${pageName} at ${ms} ms: mean difference ${apart.mean.toFixed(3)}, far apart ${(apart.farShare * 100).toFixed(3)}%`);
+  t.diagnostic(`${what}: mean difference ${apart.mean.toFixed(3)}, far apart ${(apart.farShare * 100).toFixed(3)}%`);
   assert.ok(
     apart.mean <= tolerance.mean && apart.farShare <= tolerance.farShare,
-    `${pageName} at ${ms} ms: mean difference ${apart.mean.toFixed(2)}, ${(apart.farShare * 100).toFixed(2)}% of pixels far apart`,
+    `${what}: mean difference ${apart.mean.toFixed(2)}, ${(apart.farShare * 100).toFixed(2)}% of pixels far apart`,
   );
+}
+
+async function expectDesktopPicture(t, show, pageName, ms) {
+  const { picture: desktop, diagnostics } = desktopFrame(show, ms, work.path(`${pageName}-${ms}.ppm`));
+  assert.ok(meanBrightness(desktop) > 8, `the desktop picture at ${ms} ms shows something`);
+  const web = await stillFrame(pageName, ms, diagnostics);
+  expectClose(t, web, desktop, `${pageName} at ${ms} ms`);
   return { desktop, web };
 }
 
@@ -97,6 +104,28 @@ describe('pictures match the desktop player at the same timeline times', () => {
       assert.ok(apart.mean > tolerance.mean || apart.farShare > tolerance.farShare,
         `${bundledTimes[i]} ms and ${bundledTimes[i + 1]} ms look alike`);
     }
+  });
+
+  // A model from Debian's gl-117-data: textured materials and thirteen
+  // without a texture map (the cockpit, the nozzles, the fins), which the
+  // store reports, on the page as on the desktop.
+  test('a packaged aircraft whose materials are partly untextured', async (t) => {
+    const models = '/usr/share/games/gl-117';
+    const file = (name) => fs.readFileSync(path.join(models, name));
+    const show = work.writeShow('aircraft', {
+      'gl-14.3ds': file('models/gl-14.3ds'),
+      'gl-14_c2.tga': file('textures/gl-14_c2.tga'),
+      'gl-14_ch.tga': file('textures/gl-14_ch.tga'),
+      'script.txt': [
+        'Header', '  title = "Aircraft"', 'End',
+        'Resources', '  GL-14_C2.TGA = image (data/gl-14_c2.tga -repeat)', '  GL-14_CH.TGA = image (data/gl-14_ch.tga -repeat)', 'End',
+        'Objects', '  cam = camera ()', '  plane = 3ds data/gl-14.3ds', 'End',
+        'Script', '  #0.0 enable (cam plane)', '  #0.0 cam.pos.y = 0.6', '  #0.0 cam.pos.z = 1.4', '  #0.0 plane.pos.x = 0.5',
+        '  #0.0 plane.rotate.x = -70', '  #0.0 plane.rotate.z = 200 to 290 in @2', 'End', '',
+      ].join('\n'),
+    });
+    packPage(show, pages, 'aircraft');
+    for (const ms of [400, 1600]) await expectDesktopPicture(t, show, 'aircraft', ms);
   });
 
   for (const { name, times } of testShows) {
@@ -189,6 +218,15 @@ describe('playing', () => {
         `${heard.at} s into the music, ${elapsed.toFixed(2)} s after the click`);
       assert.equal(await waitForState(page, ['ended'], 30000), 'ended');
       assert.equal(await page.evaluate(() => window.playedMedia[0].paused), true, 'the music stops with the show');
+      // Back one beat (a second at the default tempo) from the held last
+      // frame: paused there, and played to the end again from there.
+      await page.keyboard.press('ArrowLeft');
+      assert.equal(await page.evaluate(() => document.body.dataset.state), 'paused');
+      assert.equal(await page.evaluate(() => document.getElementById('seek').getAttribute('aria-valuenow')),
+        String(startSeconds * 1000 + 2000));
+      await page.keyboard.press('Space');
+      assert.equal(await page.evaluate(() => document.body.dataset.state), 'playing');
+      assert.equal(await waitForState(page, ['ended'], 5000), 'ended');
       assert.equal(await page.evaluate(() => document.getElementById('start').textContent), 'Play again');
       await page.click('#start');
       assert.equal(await waitForState(page, ['playing']), 'playing');
@@ -254,4 +292,151 @@ describe('the page', () => {
     assert.deepEqual(problems, []);
     await page.close();
   });
+});
+
+describe("the viewer's controls", () => {
+  // The time the page shows, in timeline ms, and its state.
+  const shownTime = (page) => page.evaluate(() => Number(document.getElementById('seek').getAttribute('aria-valuenow')));
+  const stateOf = (page) => page.evaluate(() => document.body.dataset.state);
+  // The music element's position and whether it is paused, with the show's
+  // time read at the same moment.
+  const music = (page) =>
+    page.evaluate(() => ({
+      at: window.playedMedia.at(-1).currentTime,
+      paused: window.playedMedia.at(-1).paused,
+      show: Number(document.getElementById('seek').getAttribute('aria-valuenow')),
+    }));
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // Whether the page kept each key from the browser (no scrolling, no button pressed).
+  async function watchKeys(page) {
+    await page.evaluate(() => {
+      window.keysKept = [];
+      window.addEventListener('keydown', (event) => window.keysKept.push(`${event.key}:${event.defaultPrevented}`));
+    });
+  }
+
+  async function expectDesktopFrame(t, page, ms, what) {
+    const { picture } = desktopFrame(sourceDir, ms, work.path(`seek-${ms}.ppm`));
+    expectClose(t, await canvasPicture(page), picture, `${what} at ${ms} ms`);
+  }
+
+  test('pause holds the frame and the music; seeking by the bar and by keys draws the desktop frame of that time', async (t) => {
+    const url = server.url(`${packPage(sourceDir, pages, 'bundled')}/index.html`);
+    const { page, problems } = await openPage(browser, url, { beforeLoad: watchMediaElements });
+    await waitForState(page, ['ready']);
+    await watchKeys(page);
+    await page.click('#start');
+    await pause(1500);
+    await page.keyboard.press('Space');
+    assert.equal(await stateOf(page), 'paused');
+    const held = { music: await music(page), picture: await canvasPicture(page) };
+    held.time = held.music.show;
+    assert.equal(held.music.paused, true);
+    await pause(1000);
+    assert.equal(await shownTime(page), held.time);
+    assert.deepEqual(await music(page), held.music);
+    assert.equal(difference(await canvasPicture(page), held.picture).mean, 0, 'the paused frame stays');
+    assert.ok(Math.abs(held.music.at * 1000 - held.time) < 300, `music at ${held.music.at} s, the show at ${held.time} ms`);
+
+    // Dragged along the bar, the show lands where the pointer is let go.
+    const bar = await page.evaluate(() => {
+      const r = document.getElementById('seek').getBoundingClientRect();
+      return { x: r.x, y: r.y + r.height / 2, width: r.width };
+    });
+    await page.mouse.move(bar.x + bar.width * 0.6, bar.y);
+    await page.mouse.down();
+    await page.mouse.move(bar.x + bar.width * 0.5, bar.y, { steps: 5 });
+    await page.mouse.move(bar.x + bar.width * 0.4, bar.y, { steps: 5 });
+    await page.mouse.up();
+    await pause(300);
+    const dragged = await shownTime(page);
+    assert.ok(Math.abs(dragged - 0.4 * 48000) < 200, `dragged to ${dragged} ms`);
+    await expectDesktopFrame(t, page, dragged, 'dragged');
+
+    // Right: the next beat (500 ms at 120 beats per minute); Shift+Right a bar
+    // of four; Left back to the beat before; Home the start.
+    const expectations = [
+      ['ArrowRight', [], Math.floor(dragged / 500) * 500 + 500],
+      ['ArrowRight', ['Shift'], Math.floor(dragged / 500) * 500 + 2500],
+      ['ArrowLeft', [], Math.floor(dragged / 500) * 500 + 2000],
+    ];
+    for (const [key, modifiers, expected] of expectations) {
+      for (const modifier of modifiers) await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      for (const modifier of modifiers) await page.keyboard.up(modifier);
+      assert.equal(await shownTime(page), expected, `${modifiers.join('+')} ${key}`);
+    }
+    assert.match(await page.evaluate(() => document.getElementById('time').textContent), /^#\d+\.\d \d:\d\d$/);
+    await expectDesktopFrame(t, page, await shownTime(page), 'stepped');
+    await page.keyboard.press('Home');
+    assert.equal(await shownTime(page), 0);
+    assert.equal(await stateOf(page), 'paused');
+
+    // K plays on from there, the music with it.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('k');
+    assert.equal(await stateOf(page), 'playing');
+    // The browser takes a moment to start the element again; the show waits.
+    await page.waitForFunction(() => window.playedMedia.at(-1).currentTime > 2.3, { timeout: 15000 });
+    const resumed = await music(page);
+    assert.equal(resumed.paused, false);
+    assert.ok(resumed.at > 2 && Math.abs(resumed.at * 1000 - resumed.show) < 400,
+      `the music plays on from 2 s, at ${resumed.at} s, the show at ${resumed.show} ms`);
+    const keys = await page.evaluate(() => window.keysKept.filter((kept) => !kept.startsWith('Shift:')));
+    assert.ok(keys.every((kept) => kept.endsWith(':true')), keys.join(' '));
+    assert.equal(await diagnosticsOf(page), '');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  test('the controls hide while the show plays untouched and show when the mouse moves', async () => {
+    const url = server.url(`${packPage(sourceDir, pages, 'bundled')}/index.html`);
+    const { page, problems } = await openPage(browser, url);
+    await waitForState(page, ['ready']);
+    const opacity = () => page.evaluate(() => getComputedStyle(document.getElementById('controls')).opacity);
+    const opacityBecomes = (value) =>
+      page.waitForFunction((wanted) => getComputedStyle(document.getElementById('controls')).opacity === wanted,
+        { timeout: 15000 }, value);
+    // The page's own clock: a busy page runs its timers late.
+    const pageWait = (ms) => page.evaluate((wait) => new Promise((resolve) => setTimeout(resolve, wait)), ms);
+    assert.equal(await opacity(), '1', 'shown before the start');
+    await page.click('#start');
+    await page.mouse.move(400, 300);
+    assert.equal(await opacity(), '1');
+    await opacityBecomes('0');
+    await page.mouse.move(420, 320);
+    await opacityBecomes('1');
+    await page.keyboard.press('Space');
+    await pageWait(3500);
+    assert.equal(await opacity(), '1', 'shown while paused');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  // Seconds, or a time as the script writes it (bar 12 at 120 beats per
+  // minute in 4/4 is 24 s).
+  for (const [link, expected] of [['#t=31', 31000], ['#t=%2312.0', 24000]]) {
+    test(`a link to ${link} starts there after the click`, async () => {
+      const url = server.url(`${packPage(sourceDir, pages, 'bundled')}/index.html${link}`);
+      const { page, problems } = await openPage(browser, url, { beforeLoad: watchMediaElements });
+      await waitForState(page, ['ready']);
+      await page.click('#start');
+      await pause(500);
+      const heard = await music(page);
+      assert.ok(heard.show >= expected && heard.show < expected + 1500, `the show at ${heard.show} ms`);
+      assert.ok(Math.abs(heard.at * 1000 - heard.show) < 400, `the music at ${heard.at} s, the show at ${heard.show} ms`);
+      // The link at this moment points at the time shown once paused.
+      await page.keyboard.press('Space');
+      const paused = await shownTime(page);
+      await page.click('#copy-link');
+      const hash = await page.evaluate(() => location.hash);
+      assert.equal(hash, `#t=${(paused / 1000).toFixed(3).replace(/\.?0+$/, '')}`);
+      assert.match(await page.evaluate(() => document.getElementById('link-note').textContent), new RegExp(hash));
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
 });

@@ -41,8 +41,10 @@ Vector normalized(const Vector& v)
 }
 
 // What the emulation is not told, or not told in a form it draws right:
-// texture coordinate generation, and the client arrays.
+// texturing, texture coordinate generation, and the client arrays.
 struct ClientState {
+    bool texturing = false;  // GL_TEXTURE_2D as the caller set it
+    GLuint boundTexture = 0;
     bool generateS = false;
     bool generateT = false;
     GLint modeS = GL_EYE_LINEAR;
@@ -59,6 +61,14 @@ struct ClientState {
 };
 
 ClientState state;
+
+void applyTexturing()
+{
+    if (state.texturing && state.boundTexture != 0)
+        ::glEnable(GL_TEXTURE_2D);
+    else
+        ::glDisable(GL_TEXTURE_2D);
+}
 
 ClientArray* arrayOf(GLenum array)
 {
@@ -296,9 +306,21 @@ void texGeni(GLenum coordinate, GLenum name, GLint mode)
         state.modeT = mode;
 }
 
+void bindTexture(GLenum target, GLuint texture)
+{
+    ::glBindTexture(target, texture);
+    if (target != GL_TEXTURE_2D)
+        return;
+    state.boundTexture = texture;
+    applyTexturing();
+}
+
 void enable(GLenum capability)
 {
-    if (capability == GL_TEXTURE_GEN_S)
+    if (capability == GL_TEXTURE_2D) {
+        state.texturing = true;
+        applyTexturing();
+    } else if (capability == GL_TEXTURE_GEN_S)
         state.generateS = true;
     else if (capability == GL_TEXTURE_GEN_T)
         state.generateT = true;
@@ -308,7 +330,10 @@ void enable(GLenum capability)
 
 void disable(GLenum capability)
 {
-    if (capability == GL_TEXTURE_GEN_S)
+    if (capability == GL_TEXTURE_2D) {
+        state.texturing = false;
+        applyTexturing();
+    } else if (capability == GL_TEXTURE_GEN_S)
         state.generateS = false;
     else if (capability == GL_TEXTURE_GEN_T)
         state.generateT = false;

@@ -25,10 +25,16 @@ void hint(GLenum target, GLenum mode);
 // GL_CLAMP becomes GL_CLAMP_TO_EDGE.
 void texParameteri(GLenum target, GLenum name, GLint value);
 
+// Texturing, kept here: desktop OpenGL draws with the default texture
+// (name 0), which holds no picture, as if texturing were off, where WebGL
+// samples it as black. The emulation textures only while a texture of the
+// player's own is bound.
+void bindTexture(GLenum target, GLuint texture);
+
 // Texture coordinate generation, kept here: only sphere mapping is known,
 // and it is computed on the CPU when glDrawElements draws triangles.
 void texGeni(GLenum coordinate, GLenum name, GLint mode);
-void enable(GLenum capability);
+void enable(GLenum capability);  // texturing and generation, as above
 void disable(GLenum capability);
 
 // The client arrays, followed here: glDrawElements unrolls triangles from
@@ -50,6 +56,7 @@ void drawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices
 #define glShadeModel glcompat::shadeModel
 #define glHint glcompat::hint
 #define glTexParameteri glcompat::texParameteri
+#define glBindTexture glcompat::bindTexture
 #define glTexGeni glcompat::texGeni
 #define glEnable glcompat::enable
 #define glDisable glcompat::disable

@@ -20,6 +20,17 @@ EM_JS(int, seekMusicElement, (double seconds), {
     return 0;
 });
 
+EM_JS(void, pauseMusicElement, (), {
+    if (SDL.music.audio) SDL.music.audio.pause();
+});
+
+EM_JS(double, musicElementPosition, (), {
+    var audio = SDL.music.audio;
+    if (!audio || !(audio instanceof HTMLMediaElement) || audio.paused || audio.ended) return -1;
+    if (audio.seeking || audio.readyState < 3) return -2;
+    return audio.currentTime * 1000;
+});
+
 // Emscripten's own halt rewinds by assigning the element its source again,
 // which aborts the file's fetch when it is still under way and loads it anew.
 EM_JS(void, haltMusicElement, (), {
@@ -85,6 +96,21 @@ int setMusicPosition(double seconds)
         return 0;
     setError("Position not implemented for music type");
     return -1;
+}
+
+int fadeInMusicPos(Mix_Music* music, int loops, int, double seconds)
+{
+    // The element that plays is paused first: the browser's SDL warns of
+    // music started over music that plays.
+    pauseMusicElement();
+    if (playMusic(music, loops) < 0)
+        return -1;
+    return setMusicPosition(seconds);
+}
+
+double musicPosition()
+{
+    return musicElementPosition();
 }
 
 }  // namespace sdlcompat

@@ -22,6 +22,16 @@ int playMusic(Mix_Music* music, int loops);
 int haltMusic();
 void rewindMusic();
 int setMusicPosition(double seconds);
+// Plays the music from a position in seconds, as SDL_mixer does, whatever
+// played before (the browser's SDL ignores the position).
+int fadeInMusicPos(Mix_Music* music, int loops, int fadeMs, double seconds);
+
+// Where the audio element that plays the music is: its position in ms while
+// it is heard, kMusicWaiting while it has been asked to play but is still
+// seeking or loading, kMusicSilent when it plays nothing (none, paused, ended).
+constexpr double kMusicWaiting = -2.0;
+constexpr double kMusicSilent = -1.0;
+double musicPosition();
 
 }  // namespace sdlcompat
 
@@ -31,4 +41,5 @@ int setMusicPosition(double seconds);
 #define Mix_HaltMusic sdlcompat::haltMusic
 #define Mix_RewindMusic sdlcompat::rewindMusic
 #define Mix_SetMusicPosition sdlcompat::setMusicPosition
+#define Mix_FadeInMusicPos sdlcompat::fadeInMusicPos
 #endif

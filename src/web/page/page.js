@@ -1,6 +1,8 @@
 // The page around the player (vorn.js): the show's title, the canvas, the
-// start overlay (browsers play sound only after a gesture), fullscreen, and
-// the player's diagnostics, shown as text. The player calls Module.page.
+// start overlay (browsers play sound only after a gesture), the controls and
+// keys of a video player, links to a moment, fullscreen, and the player's
+// diagnostics, shown as text. The player calls Module.page; the page calls
+// the player's _vorn functions (times in timeline milliseconds).
 (function () {
   'use strict';
   const body = document.body;
@@ -9,9 +11,23 @@
   const start = document.getElementById('start');
   const status = document.getElementById('status');
   const diagnostics = document.getElementById('diagnostics');
+  const controls = document.getElementById('controls');
+  const seek = document.getElementById('seek');
+  const seekFill = document.getElementById('seek-fill');
+  const seekThumb = document.getElementById('seek-thumb');
+  const seekHint = document.getElementById('seek-hint');
+  const play = document.getElementById('play');
+  const timeText = document.getElementById('time');
+  const lengthText = document.getElementById('length');
+  const linkNote = document.getElementById('link-note');
 
   const startTexts = { ready: 'Click to start', ended: 'Play again' };
   const statusTexts = { loading: 'Loading…', failed: 'The show cannot start.' };
+  // How long the controls stay after the mouse last moved over a playing show.
+  const controlsLinger = 2500;
+
+  // The show's span and the time on the canvas, as the player tells them.
+  const show = { start: 0, end: 0, time: 0, started: false };
 
   const page = {
     fullscreenOnStart: false,
@@ -24,28 +40,199 @@
       diagnostics.hidden = false;
       diagnostics.append(text);
     },
-    // loading, ready, playing, ended, still (one frame at ?time=) or failed.
+    // loading, ready, playing, paused, ended, still (one frame at ?time=) or failed.
     setState(state) {
       body.dataset.state = state;
       start.textContent = startTexts[state] || '';
       status.textContent = statusTexts[state] || '';
+      play.textContent = state === 'playing' ? 'Pause' : 'Play';
+      play.title = (state === 'playing' ? 'Pause' : 'Play') + ' (Space or K)';
+      if (state === 'playing') showControlsForAWhile();
+    },
+    // end 0: the show does not end by itself, and has no seek bar.
+    describeShow(startMs, endMs) {
+      show.start = startMs;
+      show.end = endMs;
+      show.time = startMs;
+      body.classList.toggle('no-end', endMs === 0);
+      seek.setAttribute('aria-valuemin', String(startMs));
+      seek.setAttribute('aria-valuemax', String(endMs));
+      lengthText.textContent = endMs === 0 ? '' : '/ ' + clockText(endMs);
+      page.showTime(startMs);
+    },
+    showTime(ms) {
+      show.time = ms;
+      const text = beatText(ms) + ' ' + clockText(ms);
+      timeText.textContent = text;
+      seek.setAttribute('aria-valuenow', String(ms));
+      seek.setAttribute('aria-valuetext', text);
+      const share = fractionOf(ms) * 100 + '%';
+      seekFill.style.width = share;
+      seekThumb.style.left = share;
     },
   };
+
+  // m:ss, whole seconds cut off as a clock shows them.
+  function clockText(ms) {
+    const seconds = Math.floor(ms / 1000);
+    return Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
+  }
+
+  function beatText(ms) {
+    return Module.UTF8ToString(Module._vornBeatPosition(ms));
+  }
+
+  function fractionOf(ms) {
+    if (show.end <= show.start) return 0;
+    return Math.min(1, Math.max(0, (ms - show.start) / (show.end - show.start)));
+  }
+
+  // The timeline time under the pointer's x on the seek bar, in whole ms.
+  function timeAtPointer(event) {
+    const box = seek.getBoundingClientRect();
+    const share = Math.min(1, Math.max(0, (event.clientX - box.left) / box.width));
+    return Math.round(show.start + share * (show.end - show.start));
+  }
+
+  const playingState = () => body.dataset.state === 'playing';
+  const movable = () => ['playing', 'paused', 'ended'].includes(body.dataset.state);
+
+  // ms from a link's t= value: seconds, or a time as the script writes it.
+  function linkTime() {
+    const match = /^#t=(.+)$/.exec(location.hash);
+    if (!match) return -1;
+    let text;
+    try {
+      text = decodeURIComponent(match[1]);
+    } catch {
+      return -1;
+    }
+    if (/^\d+(\.\d+)?$/.test(text)) text = '@' + text;
+    return Module.ccall('vornReadTime', 'number', ['string'], [text]);
+  }
+
+  function startShow() {
+    if (page.fullscreenOnStart) enterFullscreen();
+    Module._vornStart(show.started ? -1 : linkTime());
+    show.started = true;
+  }
+
+  function togglePlay() {
+    const state = body.dataset.state;
+    if (state === 'playing') Module._vornPause();
+    else if (state === 'paused') Module._vornResume();
+    else if (state === 'ready' || state === 'ended') startShow();
+  }
+
+  // Seeks follow the pointer at most once a frame: each draws a whole frame.
+  let pendingSeek = null;
+  function seekTo(ms) {
+    if (!movable()) return;
+    if (pendingSeek === null) {
+      requestAnimationFrame(() => {
+        const target = pendingSeek;
+        pendingSeek = null;
+        Module._vornSeek(target);
+      });
+    }
+    pendingSeek = ms;
+    page.showTime(ms);
+  }
 
   function enterFullscreen() {
     if (!document.fullscreenElement && stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
   }
 
-  start.addEventListener('click', () => {
-    if (page.fullscreenOnStart) enterFullscreen();
-    Module._vornStart();
-  });
-  document.getElementById('fullscreen').addEventListener('click', () => {
+  function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else enterFullscreen();
+  }
+
+  // Shown while the mouse moves, then hidden again while the show plays.
+  let hideTimer = 0;
+  let dragging = false;
+  function showControlsForAWhile() {
+    body.classList.remove('idle');
+    clearTimeout(hideTimer);
+    hideTimer = setTimeout(() => {
+      if (!dragging) body.classList.add('idle');
+    }, controlsLinger);
+  }
+
+  async function copyLink() {
+    const seconds = (show.time / 1000).toFixed(3).replace(/\.?0+$/, '');
+    const address = new URL(location.href);
+    address.hash = 't=' + seconds;
+    history.replaceState(null, '', address.href);
+    try {
+      await navigator.clipboard.writeText(address.href);
+      linkNote.textContent = 'Link copied: ' + address.href;
+    } catch {
+      linkNote.textContent = address.href;
+    }
+  }
+
+  start.addEventListener('click', startShow);
+  play.addEventListener('click', togglePlay);
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('copy-link').addEventListener('click', copyLink);
+  // The controls' buttons take no focus, so that Space never presses them.
+  controls.addEventListener('mousedown', (event) => event.preventDefault());
+
+  seek.addEventListener('pointerdown', (event) => {
+    if (!movable() || event.button !== 0) return;
+    dragging = true;
+    seek.setPointerCapture(event.pointerId);
+    seekTo(timeAtPointer(event));
   });
+  seek.addEventListener('pointermove', (event) => {
+    const ms = timeAtPointer(event);
+    seekHint.hidden = false;
+    seekHint.textContent = beatText(ms) + ' ' + clockText(ms);
+    seekHint.style.left = fractionOf(ms) * 100 + '%';
+    if (dragging) seekTo(ms);
+  });
+  const endDrag = () => {
+    dragging = false;
+    showControlsForAWhile();
+  };
+  seek.addEventListener('pointerup', endDrag);
+  seek.addEventListener('pointercancel', endDrag);
+  seek.addEventListener('pointerleave', () => {
+    if (!dragging) seekHint.hidden = true;
+  });
+  // Chromium also sends moves of a resting pointer when the page under it
+  // changes: only a pointer that moved shows the controls.
+  let lastPointer = '';
+  document.addEventListener('pointermove', (event) => {
+    const where = `${event.screenX},${event.screenY}`;
+    if (where === lastPointer) return;
+    lastPointer = where;
+    showControlsForAWhile();
+  });
+
+  // The keys of a video player; the ones used never scroll the page.
   document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && document.fullscreenElement) document.exitFullscreen();
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    const stepUnit = event.shiftKey ? 1 : 0;
+    let handled = true;
+    if (key === ' ' || key === 'k') togglePlay();
+    else if (key === 'ArrowRight' && movable()) Module._vornStep(1, stepUnit);
+    else if (key === 'ArrowLeft' && movable()) Module._vornStep(-1, stepUnit);
+    else if (key === 'Home' && movable()) Module._vornSeek(show.start);
+    else if (key === 'f') toggleFullscreen();
+    else if (key === 'Escape' && document.fullscreenElement) document.exitFullscreen();
+    else handled = ['ArrowRight', 'ArrowLeft', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'].includes(key);
+    if (!handled) return;
+    event.preventDefault();
+    if (playingState()) showControlsForAWhile();
+  });
+
+  // A link to another moment, typed into the address of a started show.
+  window.addEventListener('hashchange', () => {
+    const ms = linkTime();
+    if (ms >= 0 && movable()) Module._vornSeek(ms);
   });
 
   // ?time=MS draws the show as it is at that time, once, and plays nothing.
@@ -55,9 +242,9 @@
     canvas: document.getElementById('canvas'),
     page,
     arguments: stillTime === null ? [] : [stillTime],
-    // Keys belong to the page (Escape leaves fullscreen); the show takes none.
+    // Keys belong to the page; the show takes none.
     doNotCaptureKeyboard: true,
-    // Music plays through an audio element, which can start at the show's start offset.
+    // Music plays through an audio element, which can start anywhere in it.
     SDL_canPlayWithWebAudio: () => false,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

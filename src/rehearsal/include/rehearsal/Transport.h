@@ -27,12 +27,6 @@ struct ShowSpan {
 // is reported and left out.
 ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::string& loopTo, bool startGiven);
 
-// The time `beats` whole beats from t at the tempo, on the beats as the
-// script counts them ("#0.1" is beat 1): forward, the first beat after t
-// and on; backward, the first beat before t and back. At most
-// latestShowTime; beats before time 0 give 0.
-uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo);
-
 // What a key asks of a rehearsal.
 struct KeyCommand {
     enum Kind { None, Pause, Step, Start, Reload, Quit };

@@ -14,6 +14,8 @@ struct Tempo {
 // The script's times are signed 32-bit milliseconds: a later time is held
 // at this one, the latest a show can reach.
 constexpr uint32_t latestShowTime = 0x7FFFFFFF;
+// t held between 0 and latestShowTime.
+uint32_t clampToShowTimes(int64_t t);
 
 // A beat's length in milliseconds at the tempo (infinite at 0 bpm), and a
 // number of beats in milliseconds, exactly as "#" times are read.
@@ -48,6 +50,13 @@ std::string timeText(uint32_t ms, const Tempo& tempo);
 // beat starts, held between 0 and latestShowTime.
 int64_t beatIndexAt(uint32_t t, const Tempo& tempo);
 uint32_t beatStart(int64_t beat, const Tempo& tempo);
-// "#bar.beat" of the beat t lies in and the seconds, cut to hundredths:
-// "#12.3 24.50 s".
+// "#12.3": bar and beat of the beat t lies in.
+std::string beatPositionText(uint32_t t, const Tempo& tempo);
+// The same and the seconds, cut to hundredths: "#12.3 24.50 s".
 std::string describePosition(uint32_t t, const Tempo& tempo);
+
+// The time `beats` whole beats from t at the tempo, on the beats as the
+// script counts them ("#0.1" is beat 1): forward, the first beat after t
+// and on; backward, the first beat before t and back. At most
+// latestShowTime; beats before time 0 give 0.
+uint32_t timeAfterBeats(uint32_t t, int64_t beats, const Tempo& tempo);
