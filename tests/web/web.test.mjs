@@ -434,7 +434,8 @@ describe("the viewer's controls", () => {
       await page.click('#copy-link');
       const hash = await page.evaluate(() => location.hash);
       assert.equal(hash, `#t=${(paused / 1000).toFixed(3).replace(/\.?0+$/, '')}`);
-      assert.match(await page.evaluate(() => document.getElementById('link-note').textContent), new RegExp(hash));
+      // The note follows the clipboard's answer, which comes a moment later.
+      await page.waitForFunction((h) => document.getElementById('link-note').textContent.includes(h), { timeout: 5000 }, hash);
       assert.deepEqual(problems, []);
       await page.close();
     });
