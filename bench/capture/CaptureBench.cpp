@@ -14,11 +14,11 @@
 
 #include "capture/Capture.h"
 #include "capture/CaptureTarget.h"
+#include "engine/Engine.h"
 #include "player/GlSetup.h"
 #include "player/HeadlessContext.h"
 #include "player/Interrupts.h"
 #include "player/TimeOverrides.h"
-#include "engine/Engine.h"
 
 namespace {
 
@@ -102,10 +102,11 @@ int main(int argc, char** argv)
         if (!capture(end, captured))
             return 1;
         const double captureRate = render.frames / captured.seconds;
-        std::printf("capture to MP4: %.1f s, %.1f frames/s (%.2f x render only); %.1f s of show captured in %.1f s "
-                    "(%.2f x its length)\n",
-                    captured.seconds, captureRate, captureRate / renderRate, render.showSeconds, captured.seconds,
-                    captured.seconds / render.showSeconds);
+        std::printf(
+            "capture to MP4: %.1f s, %.1f frames/s (%.2f x render only); %.1f s of show captured in %.1f s "
+            "(%.2f x its length)\n",
+            captured.seconds, captureRate, captureRate / renderRate, render.showSeconds, captured.seconds,
+            captured.seconds / render.showSeconds);
     }
     return 0;
 }

@@ -33,8 +33,7 @@ const int kObjects = 1000;
 const int kTracks = 4;
 const int kParameters = 10;
 
-const char* const parameterNames[kParameters] = {"p0", "p1", "p2", "p3", "p4",
-                                                 "p5", "p6", "p7", "p8", "p9"};
+const char* const parameterNames[kParameters] = {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9"};
 const float parameterDefaults[kParameters] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 class SilentObject : public SceneObject {
@@ -43,10 +42,7 @@ public:
     void render(RenderPass pass) override { sink += pass == RenderPass::Buffer ? 1 : 0; }
     void advance(int elapsedMs) override { sink += elapsedMs; }
     void applyParameter(int, float value) override { sink += static_cast<int>(value > 0); }
-    ParameterTable parameterTable() const override
-    {
-        return {kParameters, parameterNames, parameterDefaults, 0};
-    }
+    ParameterTable parameterTable() const override { return {kParameters, parameterNames, parameterDefaults, 0}; }
     ParameterTable namedValues() const override { return {}; }
 
     int sink = 0;
@@ -126,18 +122,21 @@ void BM_LoadManyLayersOnManyTracks(benchmark::State& state)
     {
         std::ofstream script("data/script.txt");
         script << "Header\ntracks = 1024\nEnd\nResources\nEnd\nObjects\n";
-        for (int i = 0; i < 30000; ++i) script << "l" << i << " = layer ()\n";
+        for (int i = 0; i < 30000; ++i)
+            script << "l" << i << " = layer ()\n";
         script << "End\nScript\n@0 enable (3 l0 l1)\n@1 disable (3 l0)\nEnd\n";
     }
     const long peakBefore = peakResidentKilobytes();
     for (auto _ : state) {
         Engine engine;
-        if (!engine.loadHeader() || !engine.loadBlocks()) state.SkipWithError("the script did not load");
+        if (!engine.loadHeader() || !engine.loadBlocks())
+            state.SkipWithError("the script did not load");
     }
     state.counters["peak_growth_MB"] = static_cast<double>(peakResidentKilobytes() - peakBefore) / 1024.0;
     std::remove("data/script.txt");
     rmdir("data");
-    if (chdir("/") == 0) rmdir(directory);
+    if (chdir("/") == 0)
+        rmdir(directory);
 }
 BENCHMARK(BM_LoadManyLayersOnManyTracks)->Unit(benchmark::kMillisecond)->Iterations(3);
 

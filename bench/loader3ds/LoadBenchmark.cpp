@@ -18,9 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ChunkWriter.h"
 #include "loader3ds/Loader3ds.h"
-
+#include "support/ChunkWriter.h"
 
 namespace {
 
@@ -67,7 +66,9 @@ std::string LargeModelFile()
 {
     const std::string path = "/tmp/vorn-loader3ds-bench.3ds";
     std::vector<Chunk> children;
-    children.push_back(Chunk(0xAFFF).child(MaterialNameChunk("surface")).child(Chunk(0xA200).child(Chunk(0xA300).text("SURFACE.JPG"))));
+    children.push_back(Chunk(0xAFFF)
+                           .child(MaterialNameChunk("surface"))
+                           .child(Chunk(0xA200).child(Chunk(0xA300).text("SURFACE.JPG"))));
     for (int m = 0; m < kMeshes; ++m)
         children.push_back(NamedObjectChunk("grid" + std::to_string(m), GridMesh(m)));
     std::ofstream(path, std::ios::binary) << SceneFile(children);
@@ -148,10 +149,13 @@ void WarmLoad(benchmark::State& state, const std::string& library)
 void RegisterLibrary(const std::string& library)
 {
     benchmark::RegisterBenchmark(("FirstLoad/" + library).c_str(), FirstLoad, library)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     if (library != "none")
         benchmark::RegisterBenchmark(("WarmLoad/" + library).c_str(), WarmLoad, library)
-            ->Unit(benchmark::kMillisecond)->Iterations(5);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
 }
 
 }  // namespace

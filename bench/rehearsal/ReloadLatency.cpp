@@ -105,16 +105,16 @@ double median(std::vector<double> values)
 void print(const std::string& what, const Figures& figures)
 {
     const auto [low, high] = std::minmax_element(figures.toFrame.begin(), figures.toFrame.end());
-    std::printf("  %-26s written -> frame swapped: median %6.1f ms (%5.1f to %6.1f); of which reading %5.1f ms, "
-                "drawing %5.1f ms (medians)\n",
-                what.c_str(), median(figures.toFrame), *low, *high, median(figures.reading),
-                median(figures.drawing));
+    std::printf(
+        "  %-26s written -> frame swapped: median %6.1f ms (%5.1f to %6.1f); of which reading %5.1f ms, "
+        "drawing %5.1f ms (medians)\n",
+        what.c_str(), median(figures.toFrame), *low, *high, median(figures.reading), median(figures.drawing));
 }
 
 // Writes one of the versions in turn, each time at a random moment of the
 // frame, and waits for the frame drawn from it.
-bool measure(const std::string& file, const std::vector<std::string>& versions, const std::string& log,
-             int rounds, Figures& figures)
+bool measure(const std::string& file, const std::vector<std::string>& versions, const std::string& log, int rounds,
+             Figures& figures)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pause(100, 300);

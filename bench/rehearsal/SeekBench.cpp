@@ -13,8 +13,8 @@
 #include <memory>
 #include <random>
 
-#include "player/MusicPlayer.h"
 #include "engine/Engine.h"
+#include "player/MusicPlayer.h"
 
 namespace {
 

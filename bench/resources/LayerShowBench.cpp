@@ -71,12 +71,10 @@ void BM_LayerShowFrame(benchmark::State& state)
         engine.updateFrame(kWindow);
         SDL_GL_SwapBuffers();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     unlink(picture.c_str());
     rmdir(picture.substr(0, picture.rfind('/')).c_str());
 }
 BENCHMARK(BM_LayerShowFrame)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-

@@ -4,10 +4,10 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "resources/TextureRecord.h"
 #include "script/ScriptHost.h"
@@ -74,7 +74,8 @@ std::string generateShow(int lineCount)
     show += "End\n";
     for (int sub = 0; sub < subCount; ++sub) {
         show += "Sub:fade" + std::to_string(sub) + "\n";
-        for (int line = 0; line < 8; ++line) show += "@0." + std::to_string(line) + " %0 = 0 to 1 in @0.05\n";
+        for (int line = 0; line < 8; ++line)
+            show += "@0." + std::to_string(line) + " %0 = 0 to 1 in @0.05\n";
         show += "End\n\n";
     }
     return show;
@@ -94,9 +95,10 @@ void LoadShow(benchmark::State& state)
     for (auto _ : state) {
         CountingHost host;
         ScriptParser parser(host);
-        const bool loaded = parser.readHeader() && parser.readResources() && parser.readObjects() &&
-                            parser.readScript();
-        if (!loaded) state.SkipWithError("the generated show did not load");
+        const bool loaded =
+            parser.readHeader() && parser.readResources() && parser.readObjects() && parser.readScript();
+        if (!loaded)
+            state.SkipWithError("the generated show did not load");
         calls = host.calls;
     }
     state.counters["lines"] = lineCount;

@@ -49,19 +49,22 @@ TimelineModel largeShow()
         show.objects.push_back(parameters);
         for (uint32_t from = 0; from < showMs; from += 30000)
             show.tracks[static_cast<size_t>(object % 3)].spans.push_back(
-                {name, from + 1000 * static_cast<uint32_t>(object), from + 20000, false, line(number), line(number + 1)});
+                {name, from + 1000 * static_cast<uint32_t>(object), from + 20000, false, line(number),
+                 line(number + 1)});
     }
     for (uint32_t from = 0; from < showMs; from += 1000)
         show.runs.push_back({"pulse", from, from + 800, line(number++)});
     show.loudness.stepMs = 10;
-    for (uint32_t ms = 0; ms < showMs; ms += 10) show.loudness.levels.push_back(static_cast<float>((ms % 469) / 469.0));
+    for (uint32_t ms = 0; ms < showMs; ms += 10)
+        show.loudness.levels.push_back(static_cast<float>((ms % 469) / 469.0));
     return show;
 }
 
 void svgText(benchmark::State& state)
 {
     const TimelineModel show = largeShow();
-    for (auto _ : state) benchmark::DoNotOptimize(timelineSvg(show));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(timelineSvg(show));
 }
 BENCHMARK(svgText)->Unit(benchmark::kMillisecond);
 
@@ -75,7 +78,8 @@ void pictureFile(benchmark::State& state, const char* extension)
     }
     const std::string path = std::string(folder) + "/timeline" + extension;
     for (auto _ : state)
-        if (!writeTimelineChart(show, {path, true})) state.SkipWithError("not written");
+        if (!writeTimelineChart(show, {path, true}))
+            state.SkipWithError("not written");
     unlink(path.c_str());
     rmdir(folder);
 }

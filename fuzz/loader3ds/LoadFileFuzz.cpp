@@ -64,8 +64,8 @@ float WalkMesh(const Mesh& mesh, uint32_t materialCount)
 {
     float sum = 0.0f;
     for (uint32_t v = 0; v < mesh.vertexCount(); ++v) {
-        sum += mesh.vertices()[v].w + Touch(mesh.normals()[v]) + Touch(mesh.binormals()[v]) + Touch(mesh.tangents()[v]) +
-               mesh.texCoords()[v].u;
+        sum += mesh.vertices()[v].w + Touch(mesh.normals()[v]) + Touch(mesh.binormals()[v]) +
+               Touch(mesh.tangents()[v]) + mesh.texCoords()[v].u;
     }
     for (uint32_t t = 0; t < mesh.triangleCount(); ++t) {
         const TriangleIndices& tri = mesh.triangles()[t];
@@ -82,8 +82,8 @@ float WalkMaterial(const Material& material, uint32_t index)
     Require(material.shininess >= 0.0f && material.shininess <= 1.0f);
     Require(material.transparency >= 0.0f && material.transparency <= 1.0f);
     Require(material.shading >= 0 && material.shading <= 4);
-    const TextureMap* maps[] = {&material.textureMap1, &material.textureMap2, &material.opacityMap,
-                                &material.reflectionMap, &material.bumpMap, &material.specularMap};
+    const TextureMap* maps[] = {&material.textureMap1,   &material.textureMap2, &material.opacityMap,
+                                &material.reflectionMap, &material.bumpMap,     &material.specularMap};
     float sum = material.ambient.r + material.diffuse.g + material.specular.b;
     for (const TextureMap* map : maps) {
         Require(std::string(map->fileName).size() < 20);
@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const long long allowed =
         static_cast<long long>(Loader3ds::kHeldBytesPerFileByte * size + Loader3ds::kHeldBytesFixed);
     if (peakHeldBytes > allowed) {
-        std::fprintf(stderr, "a file of %zu bytes made the load hold %lld bytes, more than %lld\n", size,
-                     peakHeldBytes, allowed);
+        std::fprintf(stderr, "a file of %zu bytes made the load hold %lld bytes, more than %lld\n", size, peakHeldBytes,
+                     allowed);
         std::abort();
     }
     volatile float sink = 0.0f;

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/ChunkWriter.h"
 #include "MemoryFixtures.h"
+#include "support/ChunkWriter.h"
 
 namespace {
 
@@ -13,7 +13,9 @@ Chunk Quad(uint32_t firstGroup, uint32_t secondGroup)
     return Chunk(0x4100)
         .child(VertexList({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}))
         .child(TexCoordList({{0, 0}, {1, 0}, {1, 1}, {0, 1}}))
-        .child(FaceList({{0, 1, 2}, {0, 2, 3}}).child(FaceMaterial("stone", 2)).child(SmoothingList({firstGroup, secondGroup})))
+        .child(FaceList({{0, 1, 2}, {0, 2, 3}})
+                   .child(FaceMaterial("stone", 2))
+                   .child(SmoothingList({firstGroup, secondGroup})))
         .child(Chunk(0x4160).reals({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
 }
 
@@ -26,7 +28,10 @@ Chunk Stone()
         .child(Chunk(0xA040).child(Chunk(0x0030).word(40)))
         .child(Chunk(0xA050).child(Chunk(0x0031).real(0.5f)))
         .child(Chunk(0xA100).word(3))
-        .child(Chunk(0xA200).child(Chunk(0x0030).word(100)).child(Chunk(0xA300).text("STONE.JPG")).child(Chunk(0xA354).real(2)))
+        .child(Chunk(0xA200)
+                   .child(Chunk(0x0030).word(100))
+                   .child(Chunk(0xA300).text("STONE.JPG"))
+                   .child(Chunk(0xA354).real(2)))
         .child(Chunk(0xA220).child(Chunk(0x0030).word(20)).child(Chunk(0xA300).text("")));
 }
 

@@ -22,19 +22,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char directory[] = "/tmp/picture-fuzz-XXXXXX";
     static HeadlessContext context;
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0 || !context.open(64, 64)) std::abort();
+    if (mkdtemp(directory) == nullptr || chdir(directory) != 0 || !context.open(64, 64))
+        std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4) return -1;
+    if (size < 4)
+        return -1;
     const int bufferWidth = data[0] * 4 - 4;  // negative sizes too
     const int bufferHeight = data[1] * 4 - 4;
     const int filter = filters[data[2] & 1];
     const int wrap = wraps[data[3] & 1];
     FILE* picture = std::fopen("picture", "wb");
-    if (picture == nullptr) std::abort();
+    if (picture == nullptr)
+        std::abort();
     std::fwrite(data + 4, 1, size - 4, picture);
     std::fclose(picture);
     ResourceStore store([](const std::string&) {});

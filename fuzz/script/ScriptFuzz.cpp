@@ -22,11 +22,13 @@ namespace {
 bool namesOnlyShowFiles(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (text.find("..") != std::string::npos) return false;
+    if (text.find("..") != std::string::npos)
+        return false;
     for (size_t at = text.find('/'); at != std::string::npos; at = text.find('/', at + 1)) {
         const bool comment = (at > 0 && text[at - 1] == '/') || (at + 1 < size && text[at + 1] == '/');
         const bool inData = at >= 4 && text.compare(at - 4, 4, "data") == 0;
-        if (!comment && !inData) return false;
+        if (!comment && !inData)
+            return false;
     }
     return true;
 }
@@ -36,8 +38,8 @@ void writeShowFiles()
     testimages::writePng("data/pic.png", testimages::quadrantPicture(16, 8));
     testimages::writePng("data/alpha.png", testimages::solidPicture(3, 5, {10, 200, 30, 128}));
     testimages::writeBmp("data/pic.bmp", testimages::solidPicture(7, 3, {200, 20, 30, 255}));
-    const Chunk material = Chunk(0xAFFF).child(MaterialNameChunk("M")).child(
-        Chunk(0xA200).child(Chunk(0xA300).text("pic.png")));
+    const Chunk material =
+        Chunk(0xAFFF).child(MaterialNameChunk("M")).child(Chunk(0xA200).child(Chunk(0xA300).text("pic.png")));
     Chunk faces = FaceList({{0, 1, 2}, {0, 2, 3}});
     faces.child(FaceMaterial("M", 2)).child(SmoothingList({1, 2}));
     const Chunk mesh = Chunk(0x4100)
@@ -55,7 +57,8 @@ void writeShowFiles()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char directory[] = "/tmp/script-fuzz-XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0 || mkdir("data", 0700) != 0) std::abort();
+    if (mkdtemp(directory) == nullptr || chdir(directory) != 0 || mkdir("data", 0700) != 0)
+        std::abort();
     writeShowFiles();
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_SetVideoMode(800, 600, 24, SDL_OPENGL) == nullptr) {
         std::fprintf(stderr, "script_fuzz needs an X display: %s\n", SDL_GetError());
@@ -67,12 +70,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 // Each input's show is released with its engine, textures included.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!namesOnlyShowFiles(data, size)) return -1;
+    if (!namesOnlyShowFiles(data, size))
+        return -1;
     FILE* script = std::fopen("data/script.txt", "wb");
-    if (script == nullptr) std::abort();
+    if (script == nullptr)
+        std::abort();
     std::fwrite(data, 1, size, script);
     std::fclose(script);
     Engine engine;
-    if (engine.loadHeader() && engine.loadBlocks()) engine.drawFrame(engine.startOffset(), 16, 800, 600);
+    if (engine.loadHeader() && engine.loadBlocks())
+        engine.drawFrame(engine.startOffset(), 16, 800, 600);
     return 0;
 }

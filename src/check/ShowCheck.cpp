@@ -17,13 +17,12 @@ std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& t
     const auto count = [](int n, const char* one, const char* many) {
         return countText(static_cast<uint64_t>(std::max(n, 0)), one, many);
     };
-    std::string line = count(problems.count(Level::Error), "error", "errors") + ", " +
-                       count(problems.count(Level::Warning), "warning", "warnings") + "; " +
-                       count(host.objectCount(), "object", "objects") + ", " + count(host.keyCount(), "key", "keys") +
-                       (host.curvedRampCount() > 0
-                            ? " (" + count(host.curvedRampCount(), "curved ramp", "curved ramps") + ")"
-                            : "") +
-                       ", " + count(engine.createdTracks(), "track", "tracks") + "; ";
+    std::string line =
+        count(problems.count(Level::Error), "error", "errors") + ", " +
+        count(problems.count(Level::Warning), "warning", "warnings") + "; " +
+        count(host.objectCount(), "object", "objects") + ", " + count(host.keyCount(), "key", "keys") +
+        (host.curvedRampCount() > 0 ? " (" + count(host.curvedRampCount(), "curved ramp", "curved ramps") + ")" : "") +
+        ", " + count(engine.createdTracks(), "track", "tracks") + "; ";
     const uint32_t start = engine.startOffset();
     const uint32_t end = engine.endTime();
     if (end == 0)

@@ -58,20 +58,11 @@ Engine::~Engine()
 void Engine::setHeaderField(int code, const std::string& text)
 {
     switch (code) {
-    case HeaderTitle:
-        title = text;
-        break;
-    case HeaderMusic:
-        musicFileName = text;
-        break;
-    case HeaderFullscreen:
-        fullscreen = true;
-        break;
-    case HeaderTracks:
-        trackCount = readInt(text);
-        break;
-    default:
-        break;
+    case HeaderTitle: title = text; break;
+    case HeaderMusic: musicFileName = text; break;
+    case HeaderFullscreen: fullscreen = true; break;
+    case HeaderTracks: trackCount = readInt(text); break;
+    default: break;
     }
 }
 
@@ -96,15 +87,14 @@ bool Engine::addBuffer(const std::string& name, int width, int height, int filte
     return resources.addBuffer(name, width, height, kBufferComponents, filter, wrap);
 }
 
-void Engine::createObject(const std::string& name, const std::string& kind, int argc,
-                          const char* const* argv)
+void Engine::createObject(const std::string& name, const std::string& kind, int argc, const char* const* argv)
 {
     if (registry.create(name, kind, argc, argv))
         addObjectTracks();
 }
 
-void Engine::addObject(const std::string& name, const std::string& kind,
-                       std::unique_ptr<SceneObject> object, int argc, const char* const* argv)
+void Engine::addObject(const std::string& name, const std::string& kind, std::unique_ptr<SceneObject> object, int argc,
+                       const char* const* argv)
 {
     if (registry.add(name, kind, std::move(object), argc, argv))
         addObjectTracks();
@@ -141,8 +131,7 @@ KeyframeTrack* Engine::findParameterTrack(const std::string& object, const std::
     return nullptr;
 }
 
-bool Engine::setParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                          float value)
+bool Engine::setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value)
 {
     KeyframeTrack* track = findParameterTrack(object, parameter);
     if (!track)
@@ -153,14 +142,14 @@ bool Engine::setParameter(const std::string& object, const std::string& paramete
     return false;
 }
 
-bool Engine::rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                           float value, uint32_t endTime, float endValue)
+bool Engine::rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                           uint32_t endTime, float endValue)
 {
     return curveParameter(object, parameter, time, value, endTime, endValue, RampCurve());
 }
 
-bool Engine::curveParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                            float value, uint32_t endTime, float endValue, const RampCurve& curve)
+bool Engine::curveParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                            uint32_t endTime, float endValue, const RampCurve& curve)
 {
     KeyframeTrack* track = findParameterTrack(object, parameter);
     if (!track)
@@ -271,8 +260,8 @@ bool Engine::loadHeader()
 bool Engine::createTracks()
 {
     if (trackCount > maxTracks) {
-        report("Too many tracks in header: " + std::to_string(trackCount) + " (at most " +
-               std::to_string(maxTracks) + ")");
+        report("Too many tracks in header: " + std::to_string(trackCount) + " (at most " + std::to_string(maxTracks) +
+               ")");
         return false;
     }
     for (int track = 0; track < trackCount; ++track) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "base/Numbers.h"
+#include "engine/Engine.h"
 
 namespace {
 

@@ -3,20 +3,19 @@
 #include "base/Diagnostics.h"
 #include "objects/ObjectKinds.h"
 
-bool ObjectRegistry::create(const std::string& name, const std::string& kind, int argc,
-                            const char* const* argv)
+bool ObjectRegistry::create(const std::string& name, const std::string& kind, int argc, const char* const* argv)
 {
     const ObjectKind* found = findObjectKind(kind);
     if (!found) {
-        report("External plugins are not supported in this version (script tried to load " + kind + " as " +
-               name + ")");
+        report("External plugins are not supported in this version (script tried to load " + kind + " as " + name +
+               ")");
         return false;
     }
     return add(name, kind, std::unique_ptr<SceneObject>(found->make()), argc, argv);
 }
 
-bool ObjectRegistry::add(const std::string& name, const std::string& kind,
-                         std::unique_ptr<SceneObject> object, int argc, const char* const* argv)
+bool ObjectRegistry::add(const std::string& name, const std::string& kind, std::unique_ptr<SceneObject> object,
+                         int argc, const char* const* argv)
 {
     if (!object) {
         report("Unexpected error when loading " + kind + " as " + name);

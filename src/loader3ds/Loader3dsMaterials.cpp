@@ -33,9 +33,7 @@ ColorRGB Loader3ds::readColor(const ChunkSpan& chunk)
         color.g = static_cast<float>(readByte() / 255.0);
         color.b = static_cast<float>(readByte() / 255.0);
         break;
-    default:
-        reportError("Loader3ds::ReadColor - error this is not a color chunk");
-        break;
+    default: reportError("Loader3ds::ReadColor - error this is not a color chunk"); break;
     }
     return color;
 }
@@ -44,13 +42,9 @@ float Loader3ds::readPercentage(const ChunkSpan& chunk)
 {
     gotoChunk(chunk);
     switch (chunk.id) {
-    case kPercentWordChunk:
-        return static_cast<float>(static_cast<int16_t>(readWord()) / 100.0);
-    case kPercentFloatChunk:
-        return readFloat();
-    default:
-        reportError("Loader3ds::ReadPercentage - error, the chunk is not a percentage chunk");
-        return 0.0f;
+    case kPercentWordChunk: return static_cast<float>(static_cast<int16_t>(readWord()) / 100.0);
+    case kPercentFloatChunk: return readFloat();
+    default: reportError("Loader3ds::ReadPercentage - error, the chunk is not a percentage chunk"); return 0.0f;
     }
 }
 

@@ -160,7 +160,8 @@ bool Mesh::buildNormals()
 {
     if (!splitSmoothingGroups())
         return false;
-    sumOverCorners(faces, [this](const MeshFace& face) { return faceNormal(face); }, normalArray);
+    sumOverCorners(
+        faces, [this](const MeshFace& face) { return faceNormal(face); }, normalArray);
     for (size_t i = 0; i < faces.size(); ++i)
         triangleArray[i] = TriangleIndices{faces[i].a, faces[i].b, faces[i].c};
     return true;
@@ -199,8 +200,8 @@ bool Mesh::splitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listL
     if (listLength == 0)
         return true;
     const uint32_t firstSmoothing = faces[faceList[0]].smoothing;
-    const bool uniform = std::all_of(faceList, faceList + listLength,
-                                     [&](uint32_t f) { return faces[f].smoothing == firstSmoothing; });
+    const bool uniform =
+        std::all_of(faceList, faceList + listLength, [&](uint32_t f) { return faces[f].smoothing == firstSmoothing; });
     if (uniform)
         return true;
 
@@ -264,7 +265,8 @@ Vec3 Mesh::faceTangent(const MeshFace& face) const
 
 void Mesh::buildTangentFrames()
 {
-    sumOverCorners(faces, [this](const MeshFace& face) { return faceTangent(face); }, tangentArray);
+    sumOverCorners(
+        faces, [this](const MeshFace& face) { return faceTangent(face); }, tangentArray);
     for (size_t v = 0; v < tangentArray.size(); ++v)
         binormalArray[v] = normalize(cross(tangentArray[v], normalArray[v]));
 }

@@ -13,8 +13,6 @@ void setBlendMode(int mode)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glEnable(GL_BLEND);
         break;
-    default:
-        glDisable(GL_BLEND);
-        break;
+    default: glDisable(GL_BLEND); break;
     }
 }

@@ -42,8 +42,7 @@ void CameraObject::render(RenderPass)
     gluPerspective(view.fovy, view.aspect, view.clipNear, view.clipFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(view.eyeX, view.eyeY, view.eyeZ, view.targetX, view.targetY, view.targetZ, view.upX,
-              view.upY, view.upZ);
+    gluLookAt(view.eyeX, view.eyeY, view.eyeZ, view.targetX, view.targetY, view.targetZ, view.upX, view.upY, view.upZ);
 }
 
 void CameraObject::advance(int) {}

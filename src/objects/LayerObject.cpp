@@ -155,8 +155,8 @@ void LayerObject::drawPicture(const TextureRecord& record) const
     } else {
         setBlendMode(settings.blending);
         setLayerColour(1.0f, 1.0f);
-        drawTexturedQuad(sOffset + record.s0, tOffset + record.t0, sOffset + record.s1, tOffset + record.t1,
-                         -zoom, -halfHeight, zoom, halfHeight);
+        drawTexturedQuad(sOffset + record.s0, tOffset + record.t0, sOffset + record.s1, tOffset + record.t1, -zoom,
+                         -halfHeight, zoom, halfHeight);
     }
     endOrtho();
 }
@@ -183,8 +183,8 @@ void LayerObject::drawRingBlur(const TextureRecord& record, float halfHeight) co
         for (float angle = 0.0f; angle <= kRingAngleBound; angle += angleStep) {
             const float dx = std::sin(angle) * radius;
             const float dy = std::cos(angle) * radius;
-            drawTexturedQuad(record.s0, record.t0, record.s1, record.t1, -zoom + dx, -halfHeight + dy,
-                             zoom + dx, halfHeight + dy);
+            drawTexturedQuad(record.s0, record.t0, record.s1, record.t1, -zoom + dx, -halfHeight + dy, zoom + dx,
+                             halfHeight + dy);
         }
     }
 }

@@ -10,15 +10,15 @@ struct LayerSettings {
     enum Effect : int32_t { Jitter = 1, RingBlur = 2 };  // any other value: none
 
     int32_t frame;
-    float zoom;  // half the rectangle's width, in view units
-    float zoomY;  // added to the rectangle's half-height
+    float zoom;    // half the rectangle's width, in view units
+    float zoomY;   // added to the rectangle's half-height
     float rotate;  // degrees, counter-clockwise
     float r, g, b;
     float brightness;
     float alpha;
     int32_t blending;  // a BlendMode, or anything else for none
     bool renderToBuffer;
-    bool copyLuminance;  // a buffer copy takes grey instead of colour
+    bool copyLuminance;      // a buffer copy takes grey instead of colour
     float offsetX, offsetY;  // texture offsets, in texture sizes
     int32_t effect;
     float effectAmount;

@@ -134,8 +134,7 @@ void ModelObject::drawMesh(uint32_t meshIndex) const
     glVertexPointer(4, GL_FLOAT, 0, mesh.vertices());
     glNormalPointer(GL_FLOAT, 0, mesh.normals());
     glColorPointer(3, GL_FLOAT, 0, mesh.binormals());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * mesh.triangleCount()), GL_UNSIGNED_SHORT,
-                   mesh.triangles());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * mesh.triangleCount()), GL_UNSIGNED_SHORT, mesh.triangles());
     glPopMatrix();
 }
 

@@ -88,8 +88,8 @@ bool CheckingHost::rampParameter(const std::string& object, const std::string& p
     return passRamp(object, parameter, time, value, endTime, endValue, RampCurve());
 }
 
-bool CheckingHost::curveParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                                  float value, uint32_t endTime, float endValue, const RampCurve& curve)
+bool CheckingHost::curveParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                                  uint32_t endTime, float endValue, const RampCurve& curve)
 {
     if (!passRamp(object, parameter, time, value, endTime, endValue, curve))
         return false;
@@ -114,8 +114,8 @@ bool CheckingHost::passRamp(const std::string& object, const std::string& parame
 
 // Where the object's kind declares a range for the parameter, a curve that
 // overshoots it (controls or neighbours beyond its ends) is worth a word.
-void CheckingHost::checkCurveRange(const std::string& object, const std::string& parameter, float value,
-                                   float endValue, const RampCurve& curve)
+void CheckingHost::checkCurveRange(const std::string& object, const std::string& parameter, float value, float endValue,
+                                   const RampCurve& curve)
 {
     const auto facts = objects.find(object);
     if (facts == objects.end())
@@ -131,10 +131,9 @@ void CheckingHost::checkCurveRange(const std::string& object, const std::string&
     const std::string reach = below && above ? "goes from " + numberText(span.low) + " to " + numberText(span.high)
                               : below        ? "falls to " + numberText(span.low)
                                              : "rises to " + numberText(span.high);
-    checkReport.add(Level::Warning,
-                    at("the curve of " + object + "." + parameter + " " + reach + ", outside the range " +
-                       numberText(range->low) + " to " + numberText(range->high) + " of a " + facts->second.kind +
-                       "'s " + parameter));
+    checkReport.add(Level::Warning, at("the curve of " + object + "." + parameter + " " + reach +
+                                       ", outside the range " + numberText(range->low) + " to " +
+                                       numberText(range->high) + " of a " + facts->second.kind + "'s " + parameter));
 }
 
 bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on, int track)

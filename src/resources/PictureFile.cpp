@@ -77,8 +77,8 @@ SDL_Surface* decodePicture(const std::string& file)
 
 SDL_Surface* enlargeUpsideDown(SDL_Surface* picture, int textureWidth, int textureHeight)
 {
-    SDL_Surface* enlarged = SDL_CreateRGBSurface(SDL_SWSURFACE, textureWidth, textureHeight, 32, 0x000000FF,
-                                                 0x0000FF00, 0x00FF0000, 0xFF000000);
+    SDL_Surface* enlarged = SDL_CreateRGBSurface(SDL_SWSURFACE, textureWidth, textureHeight, 32, 0x000000FF, 0x0000FF00,
+                                                 0x00FF0000, 0xFF000000);
     if (enlarged)
         copyUpsideDown(picture, enlarged);
     return enlarged;

@@ -73,20 +73,17 @@ GLuint uploadPicture(SDL_Surface* picture, const TextureRecord& record, int filt
         return 0;
     glEnable(GL_TEXTURE_2D);
     const GLuint texture = bindNewTexture(filter, wrap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.textureWidth, record.textureHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, enlarged->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.textureWidth, record.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 enlarged->pixels);
     return texture;
 }
 
 GLenum bufferFormat(int components)
 {
     switch (components) {
-    case 1:
-        return GL_ALPHA;
-    case 4:
-        return GL_RGBA;
-    default:
-        return GL_RGB;
+    case 1: return GL_ALPHA;
+    case 4: return GL_RGBA;
+    default: return GL_RGB;
     }
 }
 
@@ -144,8 +141,7 @@ bool ResourceStore::addImage(const std::string& name, const std::string& file, i
     return record.texture != 0;
 }
 
-bool ResourceStore::addBuffer(const std::string& name, int width, int height, int components, int filter,
-                              int wrap)
+bool ResourceStore::addBuffer(const std::string& name, int width, int height, int components, int filter, int wrap)
 {
     const int side = nextPowerOfTwo(std::max(width, height));
     if (!textureFits(side, side)) {

@@ -15,11 +15,15 @@ struct ObjectParameter {
 ObjectParameter splitParameter(const std::string& token)
 {
     const size_t point = token.find('.');
-    if (point == std::string::npos) return {token, token};
+    if (point == std::string::npos)
+        return {token, token};
     return {token.substr(0, point), token.substr(point + 1)};
 }
 
-uint32_t timelineTime(int32_t time) { return static_cast<uint32_t>(time); }
+uint32_t timelineTime(int32_t time)
+{
+    return static_cast<uint32_t>(time);
+}
 
 // What a curve's list holds, for the error messages and their notes.
 struct CurveWords {
@@ -67,14 +71,16 @@ std::vector<ScriptParser::TimedCommand> ScriptParser::tokenizedCommands()
         {"%t run %s", &ScriptParser::runSubScript},
     };
     std::vector<TimedCommand> commands;
-    for (const auto& command : commandTable) commands.push_back({splitTokens(command.pattern), command.perform});
+    for (const auto& command : commandTable)
+        commands.push_back({splitTokens(command.pattern), command.perform});
     return commands;
 }
 
 bool ScriptParser::readScript()
 {
     BlockLines block;
-    if (!source.locateBlock("Script", block)) return false;
+    if (!source.locateBlock("Script", block))
+        return false;
     runs = RunStack();
     runs.activeSubScripts.push_back(std::string());
     runs.argumentStack.push_back(TokenList());
@@ -91,8 +97,10 @@ bool ScriptParser::runLines(const BlockLines& block, int32_t baseTime)
             expansionExhausted = true;
             return failWith("Sub scripts expand to too many lines");
         }
-        if (!substituteArguments(tokens, runs.argumentStack.back())) return false;
-        if (scriptLineObserver) scriptLineObserver(tokens);
+        if (!substituteArguments(tokens, runs.argumentStack.back()))
+            return false;
+        if (scriptLineObserver)
+            scriptLineObserver(tokens);
         return runCommand(tokens, baseTime);
     });
 }
@@ -101,7 +109,8 @@ bool ScriptParser::substituteArguments(TokenList& tokens, const TokenList& argum
 {
     for (size_t at = 0; at < tokens.size(); ++at) {
         std::string& token = tokens[at];
-        if (token.empty() || token[0] != '%' || isCurveList(tokens, at)) continue;
+        if (token.empty() || token[0] != '%' || isCurveList(tokens, at))
+            continue;
         const size_t index = readIndex(token.substr(1));
         if (index >= arguments.size()) {
             reportError("Parameter undeclared", {missingArgumentNote(token, arguments)});
@@ -129,7 +138,8 @@ DiagnosticNote ScriptParser::missingArgumentNote(const std::string& token, const
 bool ScriptParser::runCommand(TokenList& tokens, int32_t baseTime)
 {
     for (const TimedCommand& command : commands) {
-        if (!matchTokensDrawingRand(tokens, command.pattern)) continue;
+        if (!matchTokensDrawingRand(tokens, command.pattern))
+            continue;
         const TimedLine line{tokens, addTimes(timeToMs(tokens[0], scriptTempo), baseTime)};
         return (this->*command.perform)(line);
     }
@@ -149,9 +159,15 @@ bool ScriptParser::rampValue(const TimedLine& line)
     return passRamp(line, RampCurve());
 }
 
-bool ScriptParser::catmullRamp(const TimedLine& line) { return curvedRamp(line, CurveForm::Catmull); }
+bool ScriptParser::catmullRamp(const TimedLine& line)
+{
+    return curvedRamp(line, CurveForm::Catmull);
+}
 
-bool ScriptParser::bezierRamp(const TimedLine& line) { return curvedRamp(line, CurveForm::Bezier); }
+bool ScriptParser::bezierRamp(const TimedLine& line)
+{
+    return curvedRamp(line, CurveForm::Bezier);
+}
 
 // The list holds exactly two numbers (rand forms drawn). Unlike other
 // grouped lists, its "%n" words are replaced by the run's arguments, so a
@@ -159,17 +175,19 @@ bool ScriptParser::bezierRamp(const TimedLine& line) { return curvedRamp(line, C
 bool ScriptParser::curvedRamp(const TimedLine& line, CurveForm form)
 {
     const CurveWords words = curveWords(form);
-    const DiagnosticNote expected{std::string("using ") + line.tokens[9] + " (p q) takes two numbers in parentheses: " +
-                                  words.values};
+    const DiagnosticNote expected{std::string("using ") + line.tokens[9] +
+                                  " (p q) takes two numbers in parentheses: " + words.values};
     TokenList values = splitTokens(line.tokens[10]);
-    if (!substituteArguments(values, runs.argumentStack.back())) return false;
+    if (!substituteArguments(values, runs.argumentStack.back()))
+        return false;
     if (values.size() != 2) {
         reportError(std::string(words.name) + " ramp needs two values, got " + std::to_string(values.size()),
                     {expected});
         return false;
     }
     for (std::string& value : values) {
-        if (checkNumberDrawingRand(value)) continue;
+        if (checkNumberDrawingRand(value))
+            continue;
         reportError(std::string(words.name) + " ramp value is not a number: " + value, {expected});
         return false;
     }
@@ -190,15 +208,22 @@ bool ScriptParser::passRamp(const TimedLine& line, const RampCurve& curve)
     return accepted || failWith("Script error");
 }
 
-bool ScriptParser::enableObjects(const TimedLine& line) { return switchObjects(line, true); }
+bool ScriptParser::enableObjects(const TimedLine& line)
+{
+    return switchObjects(line, true);
+}
 
-bool ScriptParser::disableObjects(const TimedLine& line) { return switchObjects(line, false); }
+bool ScriptParser::disableObjects(const TimedLine& line)
+{
+    return switchObjects(line, false);
+}
 
 // The list may start with a track number (a rand form there is drawn).
 bool ScriptParser::switchObjects(const TimedLine& line, bool on)
 {
     TokenList items = splitTokens(line.tokens[2]);
-    if (items.empty()) return failWith("No parameters");
+    if (items.empty())
+        return failWith("No parameters");
     int32_t track = 0;
     size_t first = 0;
     if (checkNumberDrawingRand(items[0])) {
@@ -206,7 +231,8 @@ bool ScriptParser::switchObjects(const TimedLine& line, bool on)
         first = 1;
     }
     for (size_t at = first; at < items.size(); ++at) {
-        if (!host.setEnabled(items[at], timelineTime(line.time), on, track)) return failWith("Script error");
+        if (!host.setEnabled(items[at], timelineTime(line.time), on, track))
+            return failWith("Script error");
     }
     return true;
 }
@@ -214,14 +240,21 @@ bool ScriptParser::switchObjects(const TimedLine& line, bool on)
 bool ScriptParser::resetObjects(const TimedLine& line)
 {
     for (const std::string& item : splitTokens(line.tokens[2])) {
-        if (!host.resetObject(item, timelineTime(line.time))) return failWith("Script error");
+        if (!host.resetObject(item, timelineTime(line.time)))
+            return failWith("Script error");
     }
     return true;
 }
 
-bool ScriptParser::routeToDisplay(const TimedLine& line) { return routeTrack(line, 0, 0); }
+bool ScriptParser::routeToDisplay(const TimedLine& line)
+{
+    return routeTrack(line, 0, 0);
+}
 
-bool ScriptParser::routeToWindowSizedBuffer(const TimedLine& line) { return routeTrack(line, -1, 0); }
+bool ScriptParser::routeToWindowSizedBuffer(const TimedLine& line)
+{
+    return routeTrack(line, -1, 0);
+}
 
 // Sizes are read without a number test: a word reads as 0, the display.
 bool ScriptParser::routeToBuffer(const TimedLine& line)
@@ -229,8 +262,10 @@ bool ScriptParser::routeToBuffer(const TimedLine& line)
     const TokenList items = splitTokens(line.tokens[5]);
     int32_t width = -1;
     int32_t height = 0;
-    if (!items.empty()) width = height = readInt(items[0]);
-    if (items.size() >= 2) height = readInt(items[1]);
+    if (!items.empty())
+        width = height = readInt(items[0]);
+    if (items.size() >= 2)
+        height = readInt(items[1]);
     return routeTrack(line, width, height);
 }
 
@@ -255,14 +290,18 @@ bool ScriptParser::setEnd(const TimedLine& line)
 bool ScriptParser::runSubScript(const TimedLine& line)
 {
     TokenList items = splitTokens(line.tokens[2]);
-    if (items.empty()) return failWith("Sub script name missing");
+    if (items.empty())
+        return failWith("Sub script name missing");
     const std::string name = "Sub:" + items[0];
     for (const std::string& active : runs.activeSubScripts) {
-        if (active == name) return failWith("Illegal recursive call of sub script");
+        if (active == name)
+            return failWith("Illegal recursive call of sub script");
     }
     BlockLines block;
-    if (!source.findBlock(name, block)) return failWith("Sub script not found");
-    if (runs.activeSubScripts.size() > maxNesting) return failWith("Sub scripts nested too deeply");
+    if (!source.findBlock(name, block))
+        return failWith("Sub script not found");
+    if (runs.activeSubScripts.size() > maxNesting)
+        return failWith("Sub scripts nested too deeply");
     items.erase(items.begin());
     runs.argumentStack.push_back(std::move(items));
     runs.activeSubScripts.push_back(name);

@@ -49,7 +49,8 @@ const ResourceSwitch resourceSwitches[] = {
 const HeaderKey* findHeaderKey(const std::string& key)
 {
     for (const HeaderKey& entry : headerKeyTable) {
-        if (key == entry.key) return &entry;
+        if (key == entry.key)
+            return &entry;
     }
     return nullptr;
 }
@@ -58,7 +59,8 @@ const HeaderKey* findHeaderKey(const std::string& key)
 bool applySwitch(const std::string& item, TextureOptions& options)
 {
     for (const ResourceSwitch& entry : resourceSwitches) {
-        if (item != entry.name) continue;
+        if (item != entry.name)
+            continue;
         options.*entry.option = entry.value;
         return true;
     }
@@ -71,11 +73,13 @@ bool applySwitch(const std::string& item, TextureOptions& options)
 // here, once). Reports an item that is neither.
 bool readResourceItems(const TokenList& tokens, TokenList& items, TextureOptions& options)
 {
-    if (tokens.size() < 4) return true;
+    if (tokens.size() < 4)
+        return true;
     items = splitTokens(trimText(tokens[3]));
     for (size_t at = 1; at < items.size(); ++at) {
         items[at] = trimText(items[at]);
-        if (checkNumberDrawingRand(items[at]) || applySwitch(items[at], options)) continue;
+        if (checkNumberDrawingRand(items[at]) || applySwitch(items[at], options))
+            continue;
         report("Unknown switch: " + items[at]);
         return false;
     }
@@ -87,9 +91,11 @@ void readBufferSize(TokenList& items, const VideoSettings& video, int& width, in
 {
     width = video.width;
     height = video.height;
-    if (!items.empty() && checkNumberDrawingRand(items[0])) width = height = readInt(items[0]);
+    if (!items.empty() && checkNumberDrawingRand(items[0]))
+        width = height = readInt(items[0]);
     // readResourceItems has drawn a rand form in the second item already.
-    if (items.size() >= 2 && isPlainNumber(items[1])) height = readInt(items[1]);
+    if (items.size() >= 2 && isPlainNumber(items[1]))
+        height = readInt(items[1]);
 }
 
 }  // namespace
@@ -110,7 +116,8 @@ Diagnostic ScriptParser::locate(const std::string& message) const
 {
     Diagnostic diagnostic;
     diagnostic.message = message;
-    if (current.line == 0) return diagnostic;
+    if (current.line == 0)
+        return diagnostic;
     diagnostic.file = source.fileName();
     diagnostic.line = current.line;
     diagnostic.lineText = current.text;
@@ -126,7 +133,8 @@ Diagnostic ScriptParser::locate(const std::string& message) const
 std::vector<std::string> ScriptParser::headerKeys()
 {
     std::vector<std::string> keys;
-    for (const HeaderKey& entry : headerKeyTable) keys.push_back(entry.key);
+    for (const HeaderKey& entry : headerKeyTable)
+        keys.push_back(entry.key);
     keys.push_back("bpm");
     return keys;
 }
@@ -135,12 +143,15 @@ std::vector<std::string> ScriptParser::subScriptNames()
 {
     static const std::string prefix = "Sub:";
     std::vector<std::string> names;
-    if (!source.open()) return names;
+    if (!source.open())
+        return names;
     for (int at = 0; at < source.lineCount(); ++at) {
         const std::string& text = source.line(at);
-        if (text.compare(0, prefix.size(), prefix) != 0) continue;
+        if (text.compare(0, prefix.size(), prefix) != 0)
+            continue;
         const std::string name = text.substr(prefix.size());
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
     }
     return names;
 }
@@ -159,12 +170,15 @@ bool ScriptParser::interpretBlock(const BlockLines& block, const LineHandler& ha
     bool allHandled = true;
     for (int at = block.first; at < block.end && !expansionExhausted; ++at) {
         const std::string& text = source.line(at);
-        if (text.empty()) continue;
+        if (text.empty())
+            continue;
         current = Place{at + 1, text};
         TokenList tokens = splitTokens(text);
-        if (handle(tokens)) continue;
+        if (handle(tokens))
+            continue;
         allHandled = false;
-        if (!goOn) break;
+        if (!goOn)
+            break;
     }
     current = outer;
     return allHandled;
@@ -173,7 +187,8 @@ bool ScriptParser::interpretBlock(const BlockLines& block, const LineHandler& ha
 bool ScriptParser::readHeader()
 {
     BlockLines block;
-    if (!source.locateBlock("Header", block)) return false;
+    if (!source.locateBlock("Header", block))
+        return false;
     return interpretBlock(block, [this](TokenList& tokens) { return readHeaderLine(tokens); });
 }
 
@@ -181,14 +196,17 @@ bool ScriptParser::readHeaderLine(const TokenList& tokens)
 {
     static const TokenList pattern = splitTokens("%s = %s");
     TokenList line = tokens;
-    if (!matchTokensDrawingRand(line, pattern)) return failWith("Syntax error");
+    if (!matchTokensDrawingRand(line, pattern))
+        return failWith("Syntax error");
     if (line[0] == "bpm") {
         scriptTempo.bpm = readFloat(line[2]);
-        if (scriptTempo.bpm < 0.0f) return failWith("Invalid BPM count");
+        if (scriptTempo.bpm < 0.0f)
+            return failWith("Invalid BPM count");
         return true;
     }
     const HeaderKey* key = findHeaderKey(line[0]);
-    if (key == nullptr) return failWith("Undeclared identifier");
+    if (key == nullptr)
+        return failWith("Undeclared identifier");
     host.setHeaderField(key->field, line[2]);
     return true;
 }
@@ -196,7 +214,8 @@ bool ScriptParser::readHeaderLine(const TokenList& tokens)
 bool ScriptParser::readResources()
 {
     BlockLines block;
-    if (!source.locateBlock("Resources", block)) return false;
+    if (!source.locateBlock("Resources", block))
+        return false;
     return interpretBlock(block, [this](TokenList& tokens) { return readResourceLine(tokens); });
 }
 
@@ -207,7 +226,8 @@ bool ScriptParser::readResourceLine(TokenList& tokens)
     static const TokenList bufferPattern = splitTokens("%s = buffer %s");
     TextureOptions options;
     TokenList items;
-    if (!readResourceItems(tokens, items, options)) return false;
+    if (!readResourceItems(tokens, items, options))
+        return false;
     const std::string file = items.empty() ? std::string() : items[0];
     if (matchTokensDrawingRand(tokens, imagePattern)) {
         host.addImage(tokens[0], file, options.filter, options.wrap);
@@ -227,14 +247,16 @@ bool ScriptParser::readResourceLine(TokenList& tokens)
 bool ScriptParser::readObjects()
 {
     BlockLines block;
-    if (!source.locateBlock("Objects", block)) return false;
+    if (!source.locateBlock("Objects", block))
+        return false;
     return interpretBlock(block, [this](TokenList& tokens) { return readObjectLine(tokens); });
 }
 
 bool ScriptParser::readObjectLine(TokenList& tokens)
 {
     static const TokenList pattern = splitTokens("%s = %s %s");
-    if (!matchTokensDrawingRand(tokens, pattern)) return failWith("Syntax error");
+    if (!matchTokensDrawingRand(tokens, pattern))
+        return failWith("Syntax error");
     std::vector<const char*> arguments;
     for (const std::string& word : splitTokens(tokens[3])) {
         objectArguments.push_back(word);

@@ -8,7 +8,8 @@ ScriptSource::ScriptSource(std::string fileName) : path(std::move(fileName)) {}
 
 bool ScriptSource::open()
 {
-    if (loaded) return true;
+    if (loaded)
+        return true;
     std::string contents;
     std::string failure;
     // Only a regular file is read: a directory cannot be, and a FIFO could
@@ -21,7 +22,8 @@ bool ScriptSource::open()
     size_t start = 0;
     while (start < contents.size()) {
         size_t end = contents.find('\n', start);
-        if (end == std::string::npos) end = contents.size();
+        if (end == std::string::npos)
+            end = contents.size();
         const size_t length = end - start < maxLineLength ? end - start : maxLineLength;
         lines.push_back(processLine(contents.substr(start, length)));
         start = end + 1;
@@ -36,11 +38,13 @@ void ScriptSource::index()
     const int count = static_cast<int>(lines.size());
     nextEnd.assign(lines.size() + 1, count);
     for (int at = count - 1; at >= 0; --at) {
-        nextEnd[static_cast<size_t>(at)] = lines[static_cast<size_t>(at)] == "End" ? at : nextEnd[static_cast<size_t>(at) + 1];
+        nextEnd[static_cast<size_t>(at)] =
+            lines[static_cast<size_t>(at)] == "End" ? at : nextEnd[static_cast<size_t>(at) + 1];
     }
     for (int at = 0; at < count; ++at) {
         const std::string& text = lines[static_cast<size_t>(at)];
-        if (isIndexedName(text)) firstLineOf.emplace(text, at);
+        if (isIndexedName(text))
+            firstLineOf.emplace(text, at);
     }
 }
 
@@ -57,16 +61,19 @@ int ScriptSource::firstLineEqualTo(const std::string& name) const
         return found == firstLineOf.end() ? -1 : found->second;
     }
     for (size_t at = 0; at < lines.size(); ++at) {
-        if (lines[at] == name) return static_cast<int>(at);
+        if (lines[at] == name)
+            return static_cast<int>(at);
     }
     return -1;
 }
 
 bool ScriptSource::findBlock(const std::string& name, BlockLines& block)
 {
-    if (!open()) return false;
+    if (!open())
+        return false;
     const int nameLine = firstLineEqualTo(name);
-    if (nameLine < 0) return false;
+    if (nameLine < 0)
+        return false;
     block.first = nameLine + 1;
     block.end = nextEnd[static_cast<size_t>(block.first)];
     return true;
@@ -74,8 +81,10 @@ bool ScriptSource::findBlock(const std::string& name, BlockLines& block)
 
 bool ScriptSource::locateBlock(const std::string& name, BlockLines& block)
 {
-    if (!open()) return false;
-    if (findBlock(name, block)) return true;
+    if (!open())
+        return false;
+    if (findBlock(name, block))
+        return true;
     report("Could not find " + name + " block from " + path);
     return false;
 }

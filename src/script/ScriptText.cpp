@@ -8,23 +8,35 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return isBlank(c) || c == '\v' || c == '\f'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSpace(char c)
+{
+    return isBlank(c) || c == '\v' || c == '\f';
+}
 
 // Skips leading white space and an optional sign; tells whether it was minus.
 size_t skipSign(const std::string& text, bool& negative)
 {
     size_t at = 0;
-    while (at < text.size() && isSpace(text[at])) ++at;
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
     negative = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
     return at;
 }
 
 size_t skipDigits(const std::string& text, size_t at)
 {
-    while (at < text.size() && isDigit(text[at])) ++at;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
     return at;
 }
 
@@ -34,7 +46,8 @@ uint64_t readDigits(const std::string& text, size_t at, uint64_t limit)
     uint64_t value = 0;
     for (; at < text.size() && isDigit(text[at]); ++at) {
         value = value * 10 + static_cast<uint64_t>(text[at] - '0');
-        if (value >= limit) return limit;
+        if (value >= limit)
+            return limit;
     }
     return value;
 }
@@ -45,10 +58,13 @@ std::string trimText(const std::string& text)
 {
     size_t first = 0;
     size_t end = text.size();
-    while (first < end && isBlank(text[first])) ++first;
-    while (end > first && isBlank(text[end - 1])) --end;
+    while (first < end && isBlank(text[first]))
+        ++first;
+    while (end > first && isBlank(text[end - 1]))
+        --end;
     if (end - first >= 1 && text[first] == '"' && text[end - 1] == '"') {
-        if (end - first == 1) return std::string();
+        if (end - first == 1)
+            return std::string();
         ++first;
         --end;
     }
@@ -59,7 +75,8 @@ std::string processLine(const std::string& physicalLine)
 {
     std::string text = trimText(physicalLine);
     size_t comment = text.find("//");
-    if (comment == std::string::npos) return text;
+    if (comment == std::string::npos)
+        return text;
     return trimText(text.substr(0, comment));
 }
 
@@ -78,7 +95,8 @@ size_t readIndex(const std::string& text)
     size_t at = skipSign(text, negative);
     const uint64_t limit = std::numeric_limits<uint32_t>::max();
     const uint64_t value = readDigits(text, at, limit);
-    if (value == limit || (negative && value != 0)) return std::numeric_limits<size_t>::max();
+    if (value == limit || (negative && value != 0))
+        return std::numeric_limits<size_t>::max();
     return static_cast<size_t>(value);
 }
 
@@ -93,15 +111,21 @@ double readDouble(const std::string& text)
         hasDigits = hasDigits || fractionEnd > end + 1;
         end = fractionEnd;
     }
-    if (!hasDigits) return 0.0;
+    if (!hasDigits)
+        return 0.0;
     if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         size_t exponent = end + 1;
-        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) ++exponent;
+        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+'))
+            ++exponent;
         const size_t exponentEnd = skipDigits(text, exponent);
-        if (exponentEnd > exponent) end = exponentEnd;
+        if (exponentEnd > exponent)
+            end = exponentEnd;
     }
     const double magnitude = std::strtod(text.substr(start, end - start).c_str(), nullptr);
     return negative ? -magnitude : magnitude;
 }
 
-float readFloat(const std::string& text) { return narrowToFloat(readDouble(text)); }
+float readFloat(const std::string& text)
+{
+    return narrowToFloat(readDouble(text));
+}

@@ -20,7 +20,8 @@ std::string decimalText(uint64_t units, uint64_t perWhole)
 {
     std::string text = std::to_string(units / perWhole);
     std::string fraction = std::to_string(perWhole + units % perWhole).substr(1);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
     return fraction.empty() ? text : text + "." + fraction;
 }
 
@@ -33,9 +34,11 @@ struct BarAndBeat {
 // fraction of a millisecond short of it: beats are rounded to hundredths.
 std::optional<BarAndBeat> barAndBeat(uint32_t ms, const Tempo& tempo)
 {
-    if (!(tempo.bpm > 0.0f) || tempo.beatsPerBar <= 0) return std::nullopt;
+    if (!(tempo.bpm > 0.0f) || tempo.beatsPerBar <= 0)
+        return std::nullopt;
     const double beatHundredths = ms * static_cast<double>(tempo.bpm) / 600.0;
-    if (!(beatHundredths < 1e15)) return std::nullopt;
+    if (!(beatHundredths < 1e15))
+        return std::nullopt;
     const uint64_t hundredths = static_cast<uint64_t>(std::llround(beatHundredths));
     const uint64_t perBar = 100 * static_cast<uint64_t>(tempo.beatsPerBar);
     return BarAndBeat{std::to_string(hundredths / perBar), decimalText(hundredths % perBar, 100)};
@@ -56,10 +59,13 @@ int32_t beatsToMs(double beats, const Tempo& tempo)
 
 int32_t timeToMs(const std::string& token, const Tempo& tempo)
 {
-    if (token.size() < 2) return 0;
+    if (token.size() < 2)
+        return 0;
     const std::string rest = token.substr(1);
-    if (token[0] == '@') return truncateToInt32(readDouble(rest) * 1000.0);
-    if (token[0] != '#') return 0;
+    if (token[0] == '@')
+        return truncateToInt32(readDouble(rest) * 1000.0);
+    if (token[0] != '#')
+        return 0;
     const size_t point = rest.find('.');
     const float bar = readFloat(rest.substr(0, point));
     const float beat = point == std::string::npos ? bar : readFloat(rest.substr(point + 1));
@@ -101,7 +107,8 @@ std::string barsAndBeatsText(uint32_t ms, const Tempo& tempo)
 std::string barsAndBeatsCount(uint32_t ms, const Tempo& tempo)
 {
     const std::optional<BarAndBeat> span = barAndBeat(ms, tempo);
-    if (!span) return "";
+    if (!span)
+        return "";
     const auto thousandths = static_cast<uint64_t>(std::llround(static_cast<double>(tempo.bpm) * 1000.0));
     return span->bar + (span->bar == "1" ? " bar " : " bars ") + span->beat + (span->beat == "1" ? " beat" : " beats") +
            " at " + decimalText(thousandths, 1000) + " bpm";

@@ -24,7 +24,8 @@ public:
         } else if (c == '"' || c == '(' || c == ')') {
             end = takeGrouping(c);
         } else if (c == '\\') {
-            if (escaped) token += '\\';
+            if (escaped)
+                token += '\\';
             escaped = !escaped;
         } else {
             plain = true;
@@ -33,12 +34,14 @@ public:
             else
                 token += c;
         }
-        if (end) endToken();
+        if (end)
+            endToken();
     }
 
     void finish()
     {
-        if (!token.empty()) tokens.push_back(token);
+        if (!token.empty())
+            tokens.push_back(token);
     }
 
 private:
@@ -86,7 +89,8 @@ private:
             mode = Mode::InGroup;
             return;
         }
-        if (mode == Mode::InGroup) ++depth;
+        if (mode == Mode::InGroup)
+            ++depth;
         token += c;
     }
 
@@ -98,13 +102,16 @@ private:
             return;
         }
         token += c;
-        if (depth > 0) --depth;
+        if (depth > 0)
+            --depth;
     }
 
     void endToken()
     {
-        if (!quoted) token = trimText(token);
-        if (!token.empty() || forced) tokens.push_back(token);
+        if (!quoted)
+            token = trimText(token);
+        if (!token.empty() || forced)
+            tokens.push_back(token);
         token.clear();
         plain = quoted = forced = false;
     }
@@ -123,18 +130,21 @@ private:
 // exponent so that it reads as a plain number again.
 std::string drawnValueText(float value)
 {
-    if (!std::isfinite(value)) return "0";
+    if (!std::isfinite(value))
+        return "0";
     char rounded[64];
     std::snprintf(rounded, sizeof rounded, "%.5g", static_cast<double>(value));
     const double exact = std::strtod(rounded, nullptr);
-    if (exact == 0.0) return "0";
+    if (exact == 0.0)
+        return "0";
     const int decimals = 4 - static_cast<int>(std::floor(std::log10(std::fabs(exact))));
     char text[128];
     std::snprintf(text, sizeof text, "%.*f", decimals > 0 ? decimals : 0, exact);
     std::string result = text;
     if (result.find('.') != std::string::npos) {
         result.erase(result.find_last_not_of('0') + 1);
-        if (result.back() == '.') result.pop_back();
+        if (result.back() == '.')
+            result.pop_back();
     }
     return result;
 }
@@ -142,11 +152,13 @@ std::string drawnValueText(float value)
 std::string drawRandom(const TokenList& arguments)
 {
     const float step = arguments.size() >= 3 ? readFloat(arguments[2]) : 1.0f;
-    if (step == 0.0f) return "0";
+    if (step == 0.0f)
+        return "0";
     const float low = arguments.empty() ? 0.0f : readFloat(arguments[0]) / step;
     const float high = arguments.size() >= 2 ? readFloat(arguments[1]) / step : 0.0f;
     const int32_t count = truncateToInt32(static_cast<double>(high - low + 1.0f));
-    if (count == 0) return "0";
+    if (count == 0)
+        return "0";
     const int32_t k = nextRandom() % count;
     const float value = static_cast<float>(k) + low;
     return drawnValueText(value * step);
@@ -154,7 +166,10 @@ std::string drawRandom(const TokenList& arguments)
 
 // A part of a time token, tested on a copy: a rand form draws but the
 // token keeps its text.
-bool checkTimePartDrawingRand(std::string part) { return checkNumberDrawingRand(part); }
+bool checkTimePartDrawingRand(std::string part)
+{
+    return checkNumberDrawingRand(part);
+}
 
 // "rand" followed by one argument text.
 bool isRandForm(const std::string& token)
@@ -169,19 +184,23 @@ TokenList splitTokens(const std::string& text)
 {
     TokenList tokens;
     TokenSplitter splitter(tokens);
-    for (char c : text) splitter.take(c);
+    for (char c : text)
+        splitter.take(c);
     splitter.finish();
     return tokens;
 }
 
 bool isPlainNumber(const std::string& token)
 {
-    if (token.empty()) return false;
+    if (token.empty())
+        return false;
     bool point = false;
     for (size_t at = 0; at < token.size(); ++at) {
         const char c = token[at];
-        if (c >= '0' && c <= '9') continue;
-        if (c == '-' && at == 0) continue;
+        if (c >= '0' && c <= '9')
+            continue;
+        if (c == '-' && at == 0)
+            continue;
         if (c == '.' && !point) {
             point = true;
             continue;
@@ -193,14 +212,18 @@ bool isPlainNumber(const std::string& token)
 
 bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern)
 {
-    if (tokens.size() != pattern.size()) return false;
+    if (tokens.size() != pattern.size())
+        return false;
     for (size_t at = 0; at < tokens.size(); ++at) {
         const std::string& word = pattern[at];
-        if (word == "%s") continue;
+        if (word == "%s")
+            continue;
         if (word == "%n") {
-            if (!checkNumberDrawingRand(tokens[at])) return false;
+            if (!checkNumberDrawingRand(tokens[at]))
+                return false;
         } else if (word == "%t") {
-            if (!checkTimeDrawingRand(tokens[at])) return false;
+            if (!checkTimeDrawingRand(tokens[at]))
+                return false;
         } else if (tokens[at] != word) {
             return false;
         }
@@ -210,8 +233,10 @@ bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern)
 
 bool checkNumberDrawingRand(std::string& token)
 {
-    if (isPlainNumber(token)) return true;
-    if (!isRandForm(token)) return false;
+    if (isPlainNumber(token))
+        return true;
+    if (!isRandForm(token))
+        return false;
     token = drawRandom(splitTokens(splitTokens(token)[1]));
     return true;
 }
@@ -223,12 +248,16 @@ namespace {
 template <typename PartCheck>
 bool isTimeWith(const std::string& token, PartCheck checkPart)
 {
-    if (token.size() < 2) return false;
+    if (token.size() < 2)
+        return false;
     const std::string rest = token.substr(1);
-    if (token[0] == '@') return checkPart(rest);
-    if (token[0] != '#') return false;
+    if (token[0] == '@')
+        return checkPart(rest);
+    if (token[0] != '#')
+        return false;
     const size_t point = rest.find('.');
-    if (point == std::string::npos) return checkPart(rest) && checkPart(rest);
+    if (point == std::string::npos)
+        return checkPart(rest) && checkPart(rest);
     return checkPart(rest.substr(0, point)) && checkPart(rest.substr(point + 1));
 }
 

@@ -22,12 +22,9 @@ BezierControls catmullControls(double before, double a, double b, double after)
 BezierControls bezierControls(const RampCurve& curve, double a, double b)
 {
     switch (curve.form) {
-    case CurveForm::Bezier:
-        return {curve.p, curve.q};
-    case CurveForm::Catmull:
-        return catmullControls(curve.p, a, b, curve.q);
-    case CurveForm::Line:
-        break;
+    case CurveForm::Bezier: return {curve.p, curve.q};
+    case CurveForm::Catmull: return catmullControls(curve.p, a, b, curve.q);
+    case CurveForm::Line: break;
     }
     return {a + (b - a) / 3.0, b - (b - a) / 3.0};
 }
@@ -49,12 +46,9 @@ double catmullValue(double before, double a, double b, double after, double u)
 double curveValue(const RampCurve& curve, double a, double b, double u)
 {
     switch (curve.form) {
-    case CurveForm::Bezier:
-        return bezierValue(a, curve.p, curve.q, b, u);
-    case CurveForm::Catmull:
-        return catmullValue(curve.p, a, b, curve.q, u);
-    case CurveForm::Line:
-        break;
+    case CurveForm::Bezier: return bezierValue(a, curve.p, curve.q, b, u);
+    case CurveForm::Catmull: return catmullValue(curve.p, a, b, curve.q, u);
+    case CurveForm::Line: break;
     }
     return a + (b - a) * u;
 }
@@ -72,17 +66,20 @@ ValueSpan curveSpan(const RampCurve& curve, double a, double b)
     const double k0 = d0;
     ValueSpan span{std::min(a, b), std::max(a, b)};
     const auto include = [&](double u) {
-        if (!(u > 0.0 && u < 1.0)) return;
+        if (!(u > 0.0 && u < 1.0))
+            return;
         const double value = bezierValue(a, controls.p, controls.q, b, u);
         span.low = std::min(span.low, value);
         span.high = std::max(span.high, value);
     };
     if (k2 == 0.0) {
-        if (k1 != 0.0) include(-k0 / k1);
+        if (k1 != 0.0)
+            include(-k0 / k1);
         return span;
     }
     const double discriminant = k1 * k1 - 4.0 * k2 * k0;
-    if (discriminant < 0.0) return span;
+    if (discriminant < 0.0)
+        return span;
     const double root = std::sqrt(discriminant);
     include((-k1 + root) / (2.0 * k2));
     include((-k1 - root) / (2.0 * k2));

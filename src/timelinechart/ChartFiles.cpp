@@ -39,16 +39,19 @@ public:
         : stride(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)),
           bytes(static_cast<size_t>(std::max(stride, 0)) * static_cast<size_t>(height))
     {
-        if (stride <= 0 || bytes == 0) return;
+        if (stride <= 0 || bytes == 0)
+            return;
         void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) return;
+        if (memory == MAP_FAILED)
+            return;
         madvise(memory, bytes, MADV_HUGEPAGE);
         pixels = static_cast<unsigned char*>(memory);
         surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
     }
     ~PixelMemory()
     {
-        if (pixels) munmap(pixels, bytes);
+        if (pixels)
+            munmap(pixels, bytes);
     }
     PixelMemory(const PixelMemory&) = delete;
     PixelMemory& operator=(const PixelMemory&) = delete;
@@ -69,14 +72,17 @@ class SvgRendering {
 public:
     explicit SvgRendering(const std::string& svg)
     {
-        GInputStream* stream = g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr);
+        GInputStream* stream =
+            g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr);
         handle = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &error);
         g_object_unref(stream);
     }
     ~SvgRendering()
     {
-        if (handle) g_object_unref(handle);
-        if (error) g_error_free(error);
+        if (handle)
+            g_object_unref(handle);
+        if (error)
+            g_error_free(error);
     }
     SvgRendering(const SvgRendering&) = delete;
     SvgRendering& operator=(const SvgRendering&) = delete;
@@ -86,22 +92,29 @@ public:
     {
         double width = 0;
         double height = 0;
-        if (!handle || !svgSize(handle, width, height)) return fail(failure, "the picture cannot be read back");
+        if (!handle || !svgSize(handle, width, height))
+            return fail(failure, "the picture cannot be read back");
         const PixelMemory memory(format == ChartFormat::Png ? static_cast<int>(width) : 0, static_cast<int>(height));
-        if (format == ChartFormat::Png && !memory.image()) return fail(failure, std::strerror(ENOMEM));
-        cairo_surface_t* surface =
-            format == ChartFormat::Png ? memory.image()
+        if (format == ChartFormat::Png && !memory.image())
+            return fail(failure, std::strerror(ENOMEM));
+        cairo_surface_t* surface = format == ChartFormat::Png
+                                       ? memory.image()
                                        : cairo_pdf_surface_create_for_stream(writeToPartialFile, &file, width, height);
         const bool drawn = draw(surface, width, height, failure);
         cairo_status_t status = CAIRO_STATUS_SUCCESS;
-        if (drawn && format == ChartFormat::Png && !writePng(surface, file)) status = CAIRO_STATUS_WRITE_ERROR;
+        if (drawn && format == ChartFormat::Png && !writePng(surface, file))
+            status = CAIRO_STATUS_WRITE_ERROR;
         cairo_surface_finish(surface);
-        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+        if (status == CAIRO_STATUS_SUCCESS)
+            status = cairo_surface_status(surface);
         cairo_surface_destroy(surface);
-        if (!drawn) return false;
+        if (!drawn)
+            return false;
         // Cairo's PDF surface does not always pass on a failed write.
-        if (!file.failure().empty()) return fail(failure, file.failure());
-        if (status != CAIRO_STATUS_SUCCESS) return fail(failure, cairo_status_to_string(status));
+        if (!file.failure().empty())
+            return fail(failure, file.failure());
+        if (status != CAIRO_STATUS_SUCCESS)
+            return fail(failure, cairo_status_to_string(status));
         return true;
     }
 
@@ -151,14 +164,19 @@ bool chartFormatOf(const std::string& path, ChartFormat& format)
 {
     const size_t dot = path.find_last_of('.');
     const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
     std::string extension = path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    if (extension == "svg") format = ChartFormat::Svg;
-    else if (extension == "png") format = ChartFormat::Png;
-    else if (extension == "pdf") format = ChartFormat::Pdf;
-    else return false;
+    if (extension == "svg")
+        format = ChartFormat::Svg;
+    else if (extension == "png")
+        format = ChartFormat::Png;
+    else if (extension == "pdf")
+        format = ChartFormat::Pdf;
+    else
+        return false;
     return true;
 }
 
@@ -166,10 +184,12 @@ bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const
 {
     ChartFormat format = ChartFormat::Svg;
     if (!chartFormatOf(file.path, format)) {
-        report("vorn: " + file.path + ": the timeline is drawn as .svg, .png or .pdf; give a name ending in one of them");
+        report("vorn: " + file.path +
+               ": the timeline is drawn as .svg, .png or .pdf; give a name ending in one of them");
         return false;
     }
-    if (!targetCanBeWritten(file)) return false;
+    if (!targetCanBeWritten(file))
+        return false;
     PartialFile partial(file.path);
     if (!partial.open()) {
         report("vorn: " + file.path + ": " + partial.failure());
@@ -185,8 +205,9 @@ bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const
         return false;
     }
     if (!partial.commit(file.overwrite)) {
-        report("vorn: " + file.path + (partial.targetExisted() ? " exists already: give --overwrite to replace it"
-                                                                 : ": " + partial.failure()));
+        report(
+            "vorn: " + file.path +
+            (partial.targetExisted() ? " exists already: give --overwrite to replace it" : ": " + partial.failure()));
         return false;
     }
     return true;

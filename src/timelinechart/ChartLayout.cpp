@@ -19,7 +19,8 @@ constexpr size_t mostErrorsListed = 50;
 
 double canvasWidth(const TimelineModel& model, const ChartOptions& options)
 {
-    if (options.width > 0) return std::clamp(options.width, narrowestPicture, ChartLayout::largestSide);
+    if (options.width > 0)
+        return std::clamp(options.width, narrowestPicture, ChartLayout::largestSide);
     uint32_t from = 0;
     uint32_t to = 0;
     drawnSpan(model, from, to);
@@ -46,7 +47,8 @@ public:
                 return row;
             }
         }
-        if (rows.size() == mostRows) return mostRows - 1;
+        if (rows.size() == mostRows)
+            return mostRows - 1;
         rows.push_back(item);
         return rows.size() - 1;
     }
@@ -57,7 +59,8 @@ private:
     {
         for (const Extent& wanted : item)
             for (const Extent& other : taken)
-                if (wanted.from < other.to + 2 && other.from < wanted.to + 2) return false;
+                if (wanted.from < other.to + 2 && other.from < wanted.to + 2)
+                    return false;
         return true;
     }
 
@@ -117,14 +120,16 @@ void ChartLayout::packRuns(const TimelineModel& model)
 {
     // Outer runs first, so that the runs inside them come in rows below.
     std::vector<size_t> order(model.runs.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return model.runs[a].origin.runs.size() < model.runs[b].origin.runs.size();
     });
     runRows.assign(model.runs.size(), 0);
     RowPacker packer;
     for (size_t run : order)
-        if (shown(model.runs[run])) runRows[run] = packer.place({runExtent(model.runs[run])});
+        if (shown(model.runs[run]))
+            runRows[run] = packer.place({runExtent(model.runs[run])});
     runRowCount = packer.count();
 }
 
@@ -132,20 +137,24 @@ void ChartLayout::packLanes(const TimelineModel& model)
 {
     for (size_t track = 0; track < model.tracks.size(); ++track) {
         const TrackLane& lane = model.tracks[track];
-        if (track > 0 && lane.spans.empty() && lane.routing.empty()) continue;
+        if (track > 0 && lane.spans.empty() && lane.routing.empty())
+            continue;
         // Each object's spans stay in one row, in the order objects first appear.
         std::vector<std::string> objects;
         std::unordered_map<std::string, std::vector<Extent>> extents;
         for (const EnabledSpan& span : lane.spans) {
-            if (!shown(span)) continue;
+            if (!shown(span))
+                continue;
             auto& objectExtents = extents[span.object];
-            if (objectExtents.empty()) objects.push_back(span.object);
+            if (objectExtents.empty())
+                objects.push_back(span.object);
             objectExtents.push_back(spanExtent(span));
         }
         LaneRows rows;
         rows.track = static_cast<int>(track);
         RowPacker packer;
-        for (const std::string& object : objects) rows.rowOf[object] = packer.place(extents[object]);
+        for (const std::string& object : objects)
+            rows.rowOf[object] = packer.place(extents[object]);
         rows.rows = packer.count();
         laneRows.push_back(std::move(rows));
     }
@@ -172,7 +181,8 @@ void ChartLayout::placeBands(const TimelineModel& model)
         bandTops.lanes.push_back(y);
         y += laneHeaderHeight + lane.rows * laneRowHeight;
     }
-    if (!model.objects.empty()) y += gap;
+    if (!model.objects.empty())
+        y += gap;
     for (const ObjectParameters& object : model.objects) {
         bandTops.objects.push_back(y);
         y += objectHeaderHeight + object.parameters.size() * parameterHeight();
@@ -189,6 +199,7 @@ void ChartLayout::placeBands(const TimelineModel& model)
 double ChartLayout::stretchingHeight(const TimelineModel& model) const
 {
     double rows = 0;
-    for (const ObjectParameters& object : model.objects) rows += object.parameters.size();
+    for (const ObjectParameters& object : model.objects)
+        rows += object.parameters.size();
     return rows * parameterHeight() + (loudness ? loudnessHeight() : 0);
 }

@@ -24,7 +24,7 @@ struct Bands {
     std::vector<double> lanes;    // per drawn lane
     std::vector<double> objects;  // per object with keyed parameters
     double errors = 0;
-    double contentBottom = 0;     // where the bar lines end
+    double contentBottom = 0;  // where the bar lines end
 };
 
 // The rows of a track's lane: objects whose spans do not overlap share one.

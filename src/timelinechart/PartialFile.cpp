@@ -13,8 +13,10 @@ PartialFile::PartialFile(std::string finalPath) : target(std::move(finalPath)) {
 
 PartialFile::~PartialFile()
 {
-    if (descriptor >= 0) close(descriptor);
-    if (!partialPath.empty()) unlink(partialPath.c_str());
+    if (descriptor >= 0)
+        close(descriptor);
+    if (!partialPath.empty())
+        unlink(partialPath.c_str());
 }
 
 bool PartialFile::fail()
@@ -27,7 +29,8 @@ bool PartialFile::open()
 {
     std::string name = target + ".partial-XXXXXX";
     descriptor = mkstemp(name.data());
-    if (descriptor < 0) return fail();
+    if (descriptor < 0)
+        return fail();
     partialPath = name;
     // mkstemp makes the file for its owner alone; the picture gets the usual mode.
     const mode_t mask = umask(0);
@@ -41,8 +44,10 @@ bool PartialFile::write(const void* data, size_t size)
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t count = ::write(descriptor, bytes, size);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return fail();
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return fail();
         bytes += count;
         size -= static_cast<size_t>(count);
     }
@@ -53,14 +58,17 @@ bool PartialFile::commit(bool replace)
 {
     const int closing = close(descriptor);
     descriptor = -1;
-    if (closing != 0) return fail();
+    if (closing != 0)
+        return fail();
     int renamed = replace ? std::rename(partialPath.c_str(), target.c_str())
                           : renameat2(AT_FDCWD, partialPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (renamed != 0 && !replace && errno == EINVAL) {
         // A file system that cannot refuse to replace: look first.
         struct stat status;
-        if (lstat(target.c_str(), &status) == 0) errno = EEXIST;
-        else renamed = std::rename(partialPath.c_str(), target.c_str());
+        if (lstat(target.c_str(), &status) == 0)
+            errno = EEXIST;
+        else
+            renamed = std::rename(partialPath.c_str(), target.c_str());
     }
     if (renamed != 0) {
         existed = errno == EEXIST;

@@ -9,7 +9,8 @@ namespace {
 
 void writeBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    if (!static_cast<PartialFile*>(png_get_io_ptr(png))->write(data, length)) png_error(png, "write failed");
+    if (!static_cast<PartialFile*>(png_get_io_ptr(png))->write(data, length))
+        png_error(png, "write failed");
 }
 
 void flushNothing(png_structp) {}
@@ -51,7 +52,8 @@ bool writePng(cairo_surface_t* image, PartialFile& file)
     // Cairo's RGB24 pixel is a native-endian 32-bit word: B, G, R, unused in memory.
     png_set_bgr(png);
     png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (int row = 0; row < height; ++row) png_write_row(png, pixels + static_cast<size_t>(row) * static_cast<size_t>(stride));
+    for (int row = 0; row < height; ++row)
+        png_write_row(png, pixels + static_cast<size_t>(row) * static_cast<size_t>(stride));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;

@@ -37,18 +37,22 @@ std::string xmlText(const std::string& text)
 
 void appendNumber(std::string& out, double value)
 {
-    if (!std::isfinite(value)) value = 0.0;
+    if (!std::isfinite(value))
+        value = 0.0;
     // Hundredths, without a trailing zero or a negative zero.
     const long long hundredths = std::llround(std::fmin(std::fmax(value, -1e12), 1e12) * 100.0);
     char digits[32];
     const long long whole = hundredths / 100;
     long long fraction = std::llabs(hundredths % 100);
-    if (hundredths < 0 && whole == 0) out += '-';
+    if (hundredths < 0 && whole == 0)
+        out += '-';
     out.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
-    if (fraction == 0) return;
+    if (fraction == 0)
+        return;
     out += '.';
     out += static_cast<char>('0' + fraction / 10);
-    if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
+    if (fraction % 10 != 0)
+        out += static_cast<char>('0' + fraction % 10);
 }
 
 std::string numberText(double value)

@@ -13,7 +13,8 @@ void SvgWriter::attribute(const char* name, double value)
 
 void SvgWriter::classAttribute(const char* className)
 {
-    if (*className == '\0') return;
+    if (*className == '\0')
+        return;
     out += " class='";
     out += className;
     out += '\'';
@@ -21,7 +22,8 @@ void SvgWriter::classAttribute(const char* className)
 
 void SvgWriter::title(const std::string& content)
 {
-    if (!titles) return;
+    if (!titles)
+        return;
     out += "<title>";
     out += xmlText(content);
     out += "</title>";
@@ -46,12 +48,13 @@ void SvgWriter::rect(const char* className, double x, double y, double width, do
     attribute("y", y);
     attribute("width", width);
     attribute("height", height);
-    if (!fill.empty()) out += " fill='" + fill + "'";
+    if (!fill.empty())
+        out += " fill='" + fill + "'";
     out += "/>\n";
 }
 
-void SvgWriter::circle(const char* className, double x, double y, double radius, const std::string& colour,
-                       bool filled, const std::string& content)
+void SvgWriter::circle(const char* className, double x, double y, double radius, const std::string& colour, bool filled,
+                       const std::string& content)
 {
     out += "<circle";
     classAttribute(className);
@@ -76,14 +79,16 @@ void SvgWriter::label(const char* className, double x, double y, const std::stri
     out += "</text>\n";
 }
 
-void SvgWriter::path(const char* className, const PathData& data, const std::string& stroke,
-                     const std::string& fill)
+void SvgWriter::path(const char* className, const PathData& data, const std::string& stroke, const std::string& fill)
 {
-    if (data.empty()) return;
+    if (data.empty())
+        return;
     out += "<path";
     classAttribute(className);
-    if (!stroke.empty()) out += " stroke='" + stroke + "'";
-    if (!fill.empty()) out += " fill='" + fill + "'";
+    if (!stroke.empty())
+        out += " stroke='" + stroke + "'";
+    if (!fill.empty())
+        out += " fill='" + fill + "'";
     out += " d='" + data.data() + "'/>\n";
 }
 
@@ -92,7 +97,8 @@ void PathData::step(char command, std::initializer_list<double> numbers)
     text += command;
     bool first = true;
     for (double number : numbers) {
-        if (!first) text += ' ';
+        if (!first)
+            text += ' ';
         appendNumber(text, number);
         first = false;
     }

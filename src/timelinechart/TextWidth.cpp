@@ -13,7 +13,8 @@ std::vector<size_t> characterStarts(const std::string& text)
 {
     std::vector<size_t> starts;
     for (size_t at = 0; at < text.size(); ++at)
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) starts.push_back(at);
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
+            starts.push_back(at);
     return starts;
 }
 
@@ -42,11 +43,12 @@ double TextWidth::of(const std::string& text, double size)
 
 std::string TextWidth::fitted(const std::string& text, double size, double width)
 {
-    if (of(text, size) <= width) return text;
+    if (of(text, size) <= width)
+        return text;
     // Longer starts are wider: search for the longest that fits.
     const std::vector<size_t> starts = characterStarts(text);
-    size_t fits = 0;                  // characters known to fit (none: nothing shown)
-    size_t tooMany = starts.size();   // characters known not to fit
+    size_t fits = 0;                 // characters known to fit (none: nothing shown)
+    size_t tooMany = starts.size();  // characters known not to fit
     while (tooMany - fits > 1) {
         const size_t middle = (fits + tooMany) / 2;
         if (of(text.substr(0, starts[middle]) + ellipsis, size) <= width)

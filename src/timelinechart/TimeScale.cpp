@@ -11,13 +11,17 @@ uint32_t latestTime(const TimelineModel& model)
 {
     uint32_t latest = model.startMs;
     for (const TrackLane& lane : model.tracks) {
-        for (const EnabledSpan& span : lane.spans) latest = std::max({latest, span.from, span.to});
-        for (const RoutingChange& change : lane.routing) latest = std::max(latest, change.time);
+        for (const EnabledSpan& span : lane.spans)
+            latest = std::max({latest, span.from, span.to});
+        for (const RoutingChange& change : lane.routing)
+            latest = std::max(latest, change.time);
     }
     for (const ObjectParameters& object : model.objects)
         for (const ParameterRow& row : object.parameters)
-            for (const ParameterKey& key : row.keys) latest = std::max({latest, key.time, key.ramp ? key.endTime : 0u});
-    for (const SubScriptRun& run : model.runs) latest = std::max({latest, run.from, run.to});
+            for (const ParameterKey& key : row.keys)
+                latest = std::max({latest, key.time, key.ramp ? key.endTime : 0u});
+    for (const SubScriptRun& run : model.runs)
+        latest = std::max({latest, run.from, run.to});
     return latest;
 }
 
@@ -25,14 +29,18 @@ uint32_t latestTime(const TimelineModel& model)
 long long barsAtLeast(double pixelsPerBar, double pixels)
 {
     long long bars = 1;
-    while (bars < (1LL << 40) && bars * pixelsPerBar < pixels) bars *= 2;
+    while (bars < (1LL << 40) && bars * pixelsPerBar < pixels)
+        bars *= 2;
     return bars;
 }
 
 }  // namespace
 
 TimeScale::TimeScale(uint32_t fromMs, uint32_t toMs, double plotLeft, double plotRight)
-    : from(fromMs), to(toMs), left(plotLeft), right(plotRight),
+    : from(fromMs),
+      to(toMs),
+      left(plotLeft),
+      right(plotRight),
       pixelsPerMs((plotRight - plotLeft) / std::max(1.0, static_cast<double>(toMs) - fromMs))
 {
 }
@@ -46,8 +54,10 @@ void drawnSpan(const TimelineModel& model, uint32_t& fromMs, uint32_t& toMs)
 {
     fromMs = model.drawFromMs.value_or(0);
     toMs = model.drawToMs ? *model.drawToMs : model.endMs > 0 ? model.endMs : latestTime(model);
-    if (toMs <= fromMs) toMs = fromMs <= UINT32_MAX - 1000 ? fromMs + 1000 : UINT32_MAX;
-    if (toMs <= fromMs) fromMs = toMs - 1000;
+    if (toMs <= fromMs)
+        toMs = fromMs <= UINT32_MAX - 1000 ? fromMs + 1000 : UINT32_MAX;
+    if (toMs <= fromMs)
+        fromMs = toMs - 1000;
 }
 
 AxisSteps axisSteps(const ChartTempo& tempo, const TimeScale& scale)
@@ -62,8 +72,8 @@ AxisSteps axisSteps(const ChartTempo& tempo, const TimeScale& scale)
         steps.labelStep = barsAtLeast(pixelsPerBar, 28);
         steps.beats = msPerBeat * scale.perMs() >= 5;
     }
-    static const double secondSteps[] = {100, 200, 500, 1000, 2000, 5000, 10000, 15000, 30000, 60000, 120000,
-                                         300000, 600000, 1800000, 3600000, 7200000, 21600000, 86400000};
+    static const double secondSteps[] = {100,   200,    500,    1000,   2000,    5000,    10000,   15000,    30000,
+                                         60000, 120000, 300000, 600000, 1800000, 3600000, 7200000, 21600000, 86400000};
     steps.secondsStepMs = secondSteps[sizeof secondSteps / sizeof *secondSteps - 1];
     for (double step : secondSteps) {
         if (step * scale.perMs() >= 64) {
@@ -84,7 +94,8 @@ std::string clockText(double ms, bool tenths)
     else
         std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
     std::string result = text;
-    if (tenths) result += "." + std::to_string(total % 10);
+    if (tenths)
+        result += "." + std::to_string(total % 10);
     return result;
 }
 

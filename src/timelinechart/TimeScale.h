@@ -36,9 +36,9 @@ void drawnSpan(const TimelineModel& model, uint32_t& fromMs, uint32_t& toMs);
 // Steps of the axis: bar lines and their numbers every `barStep` bars,
 // beat ticks when beats are far enough apart, seconds every `secondsStepMs`.
 struct AxisSteps {
-    double msPerBeat = 0;   // 0: no bars (a tempo of 0)
+    double msPerBeat = 0;  // 0: no bars (a tempo of 0)
     int beatsPerBar = 0;
-    long long barStep = 1;  // bars between two bar lines
+    long long barStep = 1;    // bars between two bar lines
     long long labelStep = 1;  // bars between two numbered bar lines
     bool beats = false;
     double secondsStepMs = 1000;

@@ -22,16 +22,17 @@ void TimelineRecorder::addKey(const std::string& object, const std::string& para
     reachRuns(key.origin, key.ramp ? std::max(key.time, key.endTime) : key.time);
 }
 
-void TimelineRecorder::switchObject(int track, const std::string& object, uint32_t time, bool on,
-                                    const Origin& origin)
+void TimelineRecorder::switchObject(int track, const std::string& object, uint32_t time, bool on, const Origin& origin)
 {
-    if (track < 0) return;
+    if (track < 0)
+        return;
     TrackLane& spans = lane(track);
     reachRuns(origin, time);
     const auto latest = latestSpan.find({track, object});
     EnabledSpan* span = latest == latestSpan.end() ? nullptr : &spans.spans[latest->second];
     if (on) {
-        if (span && span->open) return;
+        if (span && span->open)
+            return;
         if (span && span->to == time) {
             // Off and on again at one time: the object stays on.
             span->open = true;
@@ -42,14 +43,16 @@ void TimelineRecorder::switchObject(int track, const std::string& object, uint32
         spans.spans.push_back(EnabledSpan{object, time, time, true, origin, {}});
         return;
     }
-    if (!span || !span->open) return;
+    if (!span || !span->open)
+        return;
     if (time == span->from) {
         // On and off at one time: the object never shows.
         const size_t removed = latest->second;
         spans.spans.erase(spans.spans.begin() + static_cast<std::ptrdiff_t>(removed));
         latestSpan.erase(latest);
         for (auto& entry : latestSpan)
-            if (entry.first.first == track && entry.second > removed) --entry.second;
+            if (entry.first.first == track && entry.second > removed)
+                --entry.second;
         return;
     }
     span->open = false;
@@ -59,7 +62,8 @@ void TimelineRecorder::switchObject(int track, const std::string& object, uint32
 
 void TimelineRecorder::routeTrack(int track, const RoutingChange& change)
 {
-    if (track < 0) return;
+    if (track < 0)
+        return;
     lane(track).routing.push_back(change);
     reachRuns(change.origin, change.time);
 }
@@ -68,14 +72,16 @@ void TimelineRecorder::startRun(const std::string& name, uint32_t time, const Or
 {
     reachRuns(origin, time);
     std::vector<int> lines = {origin.line.line};
-    for (const SourcePlace& run : origin.runs) lines.push_back(run.line);
+    for (const SourcePlace& run : origin.runs)
+        lines.push_back(run.line);
     runIndex[lines] = picture.runs.size();
     picture.runs.push_back(SubScriptRun{name, time, time, origin});
 }
 
 TrackLane& TimelineRecorder::lane(int track)
 {
-    if (picture.tracks.size() <= static_cast<size_t>(track)) picture.tracks.resize(static_cast<size_t>(track) + 1);
+    if (picture.tracks.size() <= static_cast<size_t>(track))
+        picture.tracks.resize(static_cast<size_t>(track) + 1);
     return picture.tracks[static_cast<size_t>(track)];
 }
 

@@ -60,20 +60,24 @@ std::string placeText(const SourcePlace& place)
 std::string originText(const Origin& origin, const std::string& lead = "")
 {
     std::string text = lead + placeText(origin.line);
-    for (const SourcePlace& run : origin.runs) text += "\nrun at " + placeText(run);
+    for (const SourcePlace& run : origin.runs)
+        text += "\nrun at " + placeText(run);
     return text;
 }
 
 std::string routingText(const RoutingChange& change)
 {
-    if (change.width == 0) return "display";
-    if (change.width < 0) return "buffer (window size)";
+    if (change.width == 0)
+        return "display";
+    if (change.width < 0)
+        return "buffer (window size)";
     return "buffer " + std::to_string(change.width) + "\xC3\x97" + std::to_string(change.height);
 }
 
 std::string shapeText(const ParameterKey& key)
 {
-    if (key.shape == RampShape::Straight) return "";
+    if (key.shape == RampShape::Straight)
+        return "";
     return std::string(key.shape == RampShape::Bezier ? ", bezier (" : ", catmull (") + valueText(key.p) + " " +
            valueText(key.q) + ")";
 }
@@ -99,7 +103,8 @@ std::vector<CurvePiece> visiblePieces(const ParameterRow& row, const TimeScale& 
     const auto hold = [&](double from, double to, double value) {
         from = std::max(from, scale.fromMs());
         to = std::min(to, scale.toMs());
-        if (from < to) pieces.push_back({from, to, {value, value, value, value}, false});
+        if (from < to)
+            pieces.push_back({from, to, {value, value, value, value}, false});
     };
     double since = scale.fromMs();
     double value = row.initialValue;
@@ -107,7 +112,8 @@ std::vector<CurvePiece> visiblePieces(const ParameterRow& row, const TimeScale& 
         hold(since, key.time, value);
         since = key.time;
         value = key.ramp ? key.endValue : key.value;
-        if (!key.ramp || key.endTime <= key.time) continue;
+        if (!key.ramp || key.endTime <= key.time)
+            continue;
         const double span = static_cast<double>(key.endTime) - key.time;
         const double from = std::max<double>(key.time, scale.fromMs());
         const double to = std::min<double>(key.endTime, scale.toMs());
@@ -131,8 +137,10 @@ public:
             double low = 0;
             double high = 0;
             cubicRange(piece.cubic, low, high);
-            if (std::isfinite(low)) lowest = std::min(lowest, low);
-            if (std::isfinite(high)) highest = std::max(highest, high);
+            if (std::isfinite(low))
+                lowest = std::min(lowest, low);
+            if (std::isfinite(high))
+                highest = std::max(highest, high);
         }
         const double padding = std::min(6.0, rowHeight / 5);
         top = rowTop + padding;
@@ -147,7 +155,8 @@ public:
     double bottomY() const { return bottom; }
     double y(double value) const
     {
-        if (std::isnan(value) || flat()) return (top + bottom) / 2;
+        if (std::isnan(value) || flat())
+            return (top + bottom) / 2;
         return std::clamp(top + (highest - value) / (highest - lowest) * (bottom - top), top, bottom);
     }
 
@@ -161,12 +170,19 @@ private:
 class ChartDrawing {
 public:
     ChartDrawing(const TimelineModel& drawn, const ChartOptions& options, bool withTooltips)
-        : model(drawn), layout(drawn, options), scale(layout.scale()), steps(axisSteps(drawn.tempo, scale)),
-          times{options.timeText ? options.timeText : preciseClockText}, tooltips(withTooltips), svg(withTooltips)
+        : model(drawn),
+          layout(drawn, options),
+          scale(layout.scale()),
+          steps(axisSteps(drawn.tempo, scale)),
+          times{options.timeText ? options.timeText : preciseClockText},
+          tooltips(withTooltips),
+          svg(withTooltips)
     {
-        for (const ObjectParameters& object : model.objects) colourOf(object.object);
+        for (const ObjectParameters& object : model.objects)
+            colourOf(object.object);
         for (const TrackLane& lane : model.tracks)
-            for (const EnabledSpan& span : lane.spans) colourOf(span.object);
+            for (const EnabledSpan& span : lane.spans)
+                colourOf(span.object);
     }
 
     std::string document();
@@ -220,11 +236,16 @@ std::string ChartDrawing::document()
     const Bands& bands = layout.bands();
     drawAxis(bands.axis);
     drawBarLines(bands.axis, bands.contentBottom);
-    if (layout.hasLoudness()) drawLoudness(bands.loudness);
-    if (!model.runs.empty()) drawRuns(bands.runs);
-    for (size_t i = 0; i < layout.lanes().size(); ++i) drawLane(layout.lanes()[i], bands.lanes[i]);
-    for (size_t i = 0; i < model.objects.size(); ++i) drawObject(model.objects[i], bands.objects[i]);
-    if (!model.errors.empty()) drawErrors(bands.errors);
+    if (layout.hasLoudness())
+        drawLoudness(bands.loudness);
+    if (!model.runs.empty())
+        drawRuns(bands.runs);
+    for (size_t i = 0; i < layout.lanes().size(); ++i)
+        drawLane(layout.lanes()[i], bands.lanes[i]);
+    for (size_t i = 0; i < model.objects.size(); ++i)
+        drawObject(model.objects[i], bands.objects[i]);
+    if (!model.errors.empty())
+        drawErrors(bands.errors);
     drawStartAndEnd(bands.axis, bands.contentBottom);
     out += "</svg>\n";
     return std::move(out);
@@ -240,7 +261,8 @@ void ChartDrawing::drawAxis(double top)
 {
     svg.rect("axis", scale.plotLeft(), top, scale.plotRight() - scale.plotLeft(), ChartLayout::axisHeight);
     const double left = scale.plotLeft() - 8;
-    if (steps.msPerBeat > 0) svg.label("small", left, top + 13, "bar", "end");
+    if (steps.msPerBeat > 0)
+        svg.label("small", left, top + 13, "bar", "end");
     svg.label("small", left, top + 41, "time", "end");
     const double axisLine = top + 28;
     svg.line("bar-tick", scale.plotLeft(), axisLine, scale.plotRight(), axisLine);
@@ -248,7 +270,8 @@ void ChartDrawing::drawAxis(double top)
         const double msPerBar = steps.msPerBeat * steps.beatsPerBar;
         if (steps.beats) {
             PathData beats;
-            for (double beat = std::ceil(scale.fromMs() / steps.msPerBeat); beat * steps.msPerBeat <= scale.toMs(); ++beat)
+            for (double beat = std::ceil(scale.fromMs() / steps.msPerBeat); beat * steps.msPerBeat <= scale.toMs();
+                 ++beat)
                 beats.vertical(scale.x(beat * steps.msPerBeat), axisLine - 6, axisLine);
             svg.path("beat", beats);
         }
@@ -264,14 +287,16 @@ void ChartDrawing::drawAxis(double top)
         const double x = scale.x(ms);
         ticks.vertical(x, axisLine, axisLine + 6);
         const std::string text = clockText(ms, tenths);
-        if (x + 3 + widths.of(text, 10) <= layout.size().width) svg.label("small", x + 3, top + 41, text);
+        if (x + 3 + widths.of(text, 10) <= layout.size().width)
+            svg.label("small", x + 3, top + 41, text);
     }
     svg.path("second", ticks);
 }
 
 void ChartDrawing::drawBarLines(double top, double bottom)
 {
-    if (steps.msPerBeat <= 0) return;
+    if (steps.msPerBeat <= 0)
+        return;
     const double msPerBar = steps.msPerBeat * steps.beatsPerBar;
     const long long step = steps.barStep;
     for (long long bar = static_cast<long long>(std::ceil(scale.fromMs() / msPerBar / step)) * step;
@@ -297,13 +322,16 @@ void ChartDrawing::drawLoudness(double top)
         const double first = std::max(0.0, std::floor(from / music.stepMs));
         const double last = std::min<double>(music.levels.size(), std::ceil(to / music.stepMs));
         float level = 0;
-        for (double i = first; i < last; ++i) level = std::max(level, music.levels[static_cast<size_t>(i)]);
+        for (double i = first; i < last; ++i)
+            level = std::max(level, music.levels[static_cast<size_t>(i)]);
         columns.push_back(std::clamp(std::isnan(level) ? 0.0 : static_cast<double>(level), 0.0, 1.0));
     }
     PathData outline;
     outline.moveTo(scale.plotLeft(), middle);
-    for (size_t i = 0; i < columns.size(); ++i) outline.lineTo(scale.plotLeft() + i, middle - columns[i] * reach);
-    for (size_t i = columns.size(); i-- > 0;) outline.lineTo(scale.plotLeft() + i, middle + columns[i] * reach);
+    for (size_t i = 0; i < columns.size(); ++i)
+        outline.lineTo(scale.plotLeft() + i, middle - columns[i] * reach);
+    for (size_t i = columns.size(); i-- > 0;)
+        outline.lineTo(scale.plotLeft() + i, middle + columns[i] * reach);
     outline.close();
     svg.path("loudness", outline);
 }
@@ -313,14 +341,16 @@ void ChartDrawing::drawRuns(double top)
     svg.label("heading", scale.plotLeft() - 8, top + 13, "runs", "end");
     for (size_t i = 0; i < model.runs.size(); ++i) {
         const SubScriptRun& run = model.runs[i];
-        if (!layout.shown(run)) continue;
+        if (!layout.shown(run))
+            continue;
         const Extent extent = layout.runExtent(run);
         const double y = top + layout.runRow(i) * ChartLayout::runRowHeight;
         const std::string when = run.to > run.from ? times.span(run.from, run.to) : "at " + times.at(run.from);
         svg.openGroup("run", "run " + run.name + " " + when + "\n" + originText(run.origin));
         svg.rect("", extent.from, y + 2, extent.to - extent.from, ChartLayout::runRowHeight - 4);
         const std::string name = widths.fitted(terminalSafe(run.name), 11, extent.to - extent.from - 6);
-        if (!name.empty()) svg.label("", extent.from + 3, y + 13, name);
+        if (!name.empty())
+            svg.label("", extent.from + 3, y + 13, name);
         svg.closeGroup();
     }
 }
@@ -334,17 +364,22 @@ void ChartDrawing::drawLane(const LaneRows& rows, double top)
     const double rowsTop = top + ChartLayout::laneHeaderHeight;
     const std::string on = " on track " + std::to_string(rows.track) + " ";
     for (const EnabledSpan& span : lane.spans) {
-        if (!layout.shown(span)) continue;
+        if (!layout.shown(span))
+            continue;
         const Extent extent = layout.spanExtent(span);
         const double y = rowsTop + rows.rowOf.at(span.object) * ChartLayout::laneRowHeight;
-        std::string title = span.object + on + (span.open ? "from " + times.at(span.from) + " to the end"
-                                                          : times.span(span.from, span.to));
+        std::string title =
+            span.object + on +
+            (span.open ? "from " + times.at(span.from) + " to the end" : times.span(span.from, span.to));
         title += "\n" + originText(span.enabledAt, "enabled at ");
-        if (!span.open) title += "\n" + originText(span.disabledAt, "disabled at ");
+        if (!span.open)
+            title += "\n" + originText(span.disabledAt, "disabled at ");
         svg.openGroup("span", title);
-        svg.rect("", extent.from, y + 2, extent.to - extent.from, ChartLayout::laneRowHeight - 4, colourOf(span.object));
+        svg.rect("", extent.from, y + 2, extent.to - extent.from, ChartLayout::laneRowHeight - 4,
+                 colourOf(span.object));
         const std::string name = widths.fitted(terminalSafe(span.object), 11, extent.to - extent.from - 6);
-        if (!name.empty()) svg.label("inside", extent.from + 3, y + 13, name);
+        if (!name.empty())
+            svg.label("inside", extent.from + 3, y + 13, name);
         svg.closeGroup();
     }
 }
@@ -357,20 +392,24 @@ void ChartDrawing::drawRouting(int track, const TrackLane& lane, double top)
     for (size_t i = 0; i < changes.size(); ++i) {
         const RoutingChange& change = changes[i];
         const double end = i + 1 < changes.size() ? changes[i + 1].time : scale.toMs();
-        if (end < scale.fromMs() || change.time > scale.toMs() || end < change.time) continue;
+        if (end < scale.fromMs() || change.time > scale.toMs() || end < change.time)
+            continue;
         const double from = scale.clampedX(change.time);
         const double to = scale.clampedX(end);
         const bool last = i + 1 == changes.size();
-        std::string title = prefix + routingText(change) + " " +
-                            (last ? "from " + times.at(change.time) + " on"
-                                  : times.span(change.time, static_cast<uint32_t>(end)));
-        if (i > 0) title += "\n" + originText(change.origin);
+        std::string title =
+            prefix + routingText(change) + " " +
+            (last ? "from " + times.at(change.time) + " on" : times.span(change.time, static_cast<uint32_t>(end)));
+        if (i > 0)
+            title += "\n" + originText(change.origin);
         svg.openGroup("routing", title);
         svg.rect("", from, top + 4, std::max(1.0, to - from), 12, change.width == 0 ? "#dcdcdc" : "#f3c48d");
         const std::string text = widths.fitted(routingText(change), 10, to - from - 6);
-        if (!text.empty()) svg.label("small", from + 3, top + 14, text);
+        if (!text.empty())
+            svg.label("small", from + 3, top + 14, text);
         svg.closeGroup();
-        if (i > 0 && scale.visible(change.time)) svg.line("routing-change", from, top + 2, from, top + 18);
+        if (i > 0 && scale.visible(change.time))
+            svg.line("routing-change", from, top + 2, from, top + 18);
     }
 }
 
@@ -420,8 +459,8 @@ void ChartDrawing::drawParameter(const std::string& object, const ParameterRow& 
             curve.lineTo(x0, axis.y(piece.cubic.a));
         // x runs evenly with u, so the cubic's control points lie at thirds.
         if (piece.curved)
-            curve.curveTo(x0 + (x1 - x0) / 3, axis.y(piece.cubic.c1), x0 + 2 * (x1 - x0) / 3, axis.y(piece.cubic.c2), x1,
-                          axis.y(piece.cubic.b));
+            curve.curveTo(x0 + (x1 - x0) / 3, axis.y(piece.cubic.c1), x0 + 2 * (x1 - x0) / 3, axis.y(piece.cubic.c2),
+                          x1, axis.y(piece.cubic.b));
         else
             curve.lineTo(x1, axis.y(piece.cubic.b));
     }
@@ -440,9 +479,11 @@ void ChartDrawing::drawKeys(const std::string& name, const ParameterRow& row, co
     for (const ParameterKey& key : row.keys) {
         const bool start = scale.visible(key.time);
         const bool end = key.ramp && scale.visible(key.endTime);
-        if (!start && !end) continue;
+        if (!start && !end)
+            continue;
         if (!tooltips) {
-            if (start) filled.dot(scale.x(key.time), axis.y(key.value), 3.5);
+            if (start)
+                filled.dot(scale.x(key.time), axis.y(key.value), 3.5);
             if (end) {
                 rings.dot(scale.x(key.endTime), axis.y(key.endValue), 3);
                 rings.dot(scale.x(key.endTime), axis.y(key.endValue), 1.8);
@@ -451,8 +492,10 @@ void ChartDrawing::drawKeys(const std::string& name, const ParameterRow& row, co
             continue;
         }
         const std::string text = keyText(name, key);
-        if (start) svg.circle("key", scale.x(key.time), axis.y(key.value), 3.5, colour, true, text);
-        if (end) svg.circle("key", scale.x(key.endTime), axis.y(key.endValue), 2.4, colour, false, text);
+        if (start)
+            svg.circle("key", scale.x(key.time), axis.y(key.value), 3.5, colour, true, text);
+        if (end)
+            svg.circle("key", scale.x(key.endTime), axis.y(key.endValue), 2.4, colour, false, text);
     }
     svg.path("keys", filled, "", colour);
     svg.path("keys", insides, "", "white");
@@ -461,7 +504,8 @@ void ChartDrawing::drawKeys(const std::string& name, const ParameterRow& row, co
 
 std::string ChartDrawing::keyText(const std::string& name, const ParameterKey& key) const
 {
-    if (!key.ramp) return name + " = " + valueText(key.value) + " at " + times.at(key.time) + "\n" + originText(key.origin);
+    if (!key.ramp)
+        return name + " = " + valueText(key.value) + " at " + times.at(key.time) + "\n" + originText(key.origin);
     return name + " = " + valueText(key.value) + " to " + valueText(key.endValue) + " " +
            times.span(key.time, key.endTime) + shapeText(key) + "\n" + originText(key.origin);
 }
@@ -475,9 +519,10 @@ void ChartDrawing::drawErrors(double top)
     const double width = layout.size().width - 24;
     for (size_t i = 0; i < layout.errorsListed(); ++i) {
         const Diagnostic& error = model.errors[i];
-        std::string line = error.file.empty() ? error.message
-                                              : error.file + ":" + std::to_string(error.line) + ": " + error.message;
-        if (!error.lineText.empty()) line += "   \xE2\x80\x94   " + error.lineText;
+        std::string line =
+            error.file.empty() ? error.message : error.file + ":" + std::to_string(error.line) + ": " + error.message;
+        if (!error.lineText.empty())
+            line += "   \xE2\x80\x94   " + error.lineText;
         y += ChartLayout::errorRowHeight;
         svg.label("error", 12, y, widths.fitted(terminalSafe(line), 12, width));
     }

@@ -8,14 +8,12 @@ RampCubic rampCubic(const ParameterKey& ramp)
     const double a = ramp.value;
     const double b = ramp.endValue;
     switch (ramp.shape) {
-    case RampShape::Bezier:
-        return {a, ramp.p, ramp.q, b};
+    case RampShape::Bezier: return {a, ramp.p, ramp.q, b};
     case RampShape::Catmull:
         // Tangents (b - p) / 2 at the start and (q - a) / 2 at the end; a
         // Hermite tangent m is the control value a third of m away.
         return {a, a + (b - ramp.p) / 6.0, b - (ramp.q - a) / 6.0, b};
-    case RampShape::Straight:
-        break;
+    case RampShape::Straight: break;
     }
     return {a, a + (b - a) / 3.0, b - (b - a) / 3.0, b};
 }
@@ -68,17 +66,20 @@ void cubicRange(const RampCubic& c, double& low, double& high)
     const double B = 2.0 * (c.a - 2.0 * c.c1 + c.c2);
     const double C = c.c1 - c.a;
     const auto consider = [&](double u) {
-        if (!(u > 0.0 && u < 1.0)) return;
+        if (!(u > 0.0 && u < 1.0))
+            return;
         const double value = cubicValue(c, u);
         low = std::min(low, value);
         high = std::max(high, value);
     };
     if (std::abs(A) < 1e-12) {
-        if (std::abs(B) > 1e-12) consider(-C / B);
+        if (std::abs(B) > 1e-12)
+            consider(-C / B);
         return;
     }
     const double discriminant = B * B - 4.0 * A * C;
-    if (discriminant < 0.0) return;
+    if (discriminant < 0.0)
+        return;
     const double root = std::sqrt(discriminant);
     consider((-B + root) / (2.0 * A));
     consider((-B - root) / (2.0 * A));

@@ -469,8 +469,8 @@ TEST_F(CaptureShow, ACurvedRampPutsTheLayerWhereTheCurveSays)
         const char* curve;
         int leftEdge;
     } cases[] = {
-        {"", 64},                    // straight: zoom 60
-        {" using bezier (20 20)", 112},  // eases in: 20 + 80 / 8 = 30
+        {"", 64},                          // straight: zoom 60
+        {" using bezier (20 20)", 112},    // eases in: 20 + 80 / 8 = 30
         {" using catmull (-60 100)", 56},  // controls 46.67 and 86.67: 65
     };
     for (const auto& c : cases) {
@@ -486,7 +486,8 @@ TEST_F(CaptureShow, ACurvedRampPutsTheLayerWhereTheCurveSays)
                                                     "-f rawvideo -");
         ASSERT_EQ(middleRow.size(), 320u);
         int leftEdge = 0;
-        while (leftEdge < 320 && static_cast<uint8_t>(middleRow[leftEdge]) < 128) ++leftEdge;
+        while (leftEdge < 320 && static_cast<uint8_t>(middleRow[leftEdge]) < 128)
+            ++leftEdge;
         EXPECT_NEAR(leftEdge, c.leftEdge, 1);
     }
 }

@@ -63,13 +63,14 @@ const std::string logo = "Resources\n  logo = image data/logo.png\nEnd\nObjects\
 
 const CheckCase cases[] = {
     {"CurvedRampsAreCountedAndCheckedAgainstRanges",
-     music + "Resources\n  logo = image data/logo.png\nEnd\nObjects\n  logo = layer logo\n  cam = camera ()\nEnd\n"
-             "Script\n  @0 enable (logo cam)\n  @0 logo.alpha = 0 to 1 in @0.1 using bezier (-0.5 1)\n"
-             "  @0.1 logo.alpha = 1 to 0.5 in @0.1 using catmull (0 0.5)\n"
-             "  @0 cam.fovy = 60 to 170 in @0.2 using catmull (-100 -100)\n"
-             "  @0.2 cam.fovy = 170 to 60 in @0.1 using catmull (-300 -300)\n"
-             "  @0 logo.zoom = 10 to 20 in @0.1 using bezier (10)\n  @0 cam.pos.z = 0 to 1 in @0.1 using catmull (0 x)\n"
-             "  @0.3 end\nEnd\n",
+     music +
+         "Resources\n  logo = image data/logo.png\nEnd\nObjects\n  logo = layer logo\n  cam = camera ()\nEnd\n"
+         "Script\n  @0 enable (logo cam)\n  @0 logo.alpha = 0 to 1 in @0.1 using bezier (-0.5 1)\n"
+         "  @0.1 logo.alpha = 1 to 0.5 in @0.1 using catmull (0 0.5)\n"
+         "  @0 cam.fovy = 60 to 170 in @0.2 using catmull (-100 -100)\n"
+         "  @0.2 cam.fovy = 170 to 60 in @0.1 using catmull (-300 -300)\n"
+         "  @0 logo.zoom = 10 to 20 in @0.1 using bezier (10)\n  @0 cam.pos.z = 0 to 1 in @0.1 using catmull (0 x)\n"
+         "  @0.3 end\nEnd\n",
      // The curves reach -0.102, 1.0093, 174.8 (inside its range) and 189.3.
      "data/script.txt:13: warning: the curve of logo.alpha falls to -0.102, outside the range 0 to 1 of a layer's "
      "alpha: @0 logo.alpha = 0 to 1 in @0.1 using bezier (-0.5 1)\n"

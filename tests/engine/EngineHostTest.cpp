@@ -7,7 +7,6 @@
 #include "support/CollectedDiagnostics.h"
 #include "support/TempDir.h"
 
-
 namespace {
 
 const std::string kOrderLine = "Script is not in time order\n";
@@ -69,8 +68,7 @@ TEST(EngineHeader, TooManyTracksAreRefused)
         engine.setHeaderField(HeaderTracks, c.text);
         diagnostics.take();
         EXPECT_FALSE(engine.createTracks());
-        EXPECT_EQ(diagnostics.take(),
-                  std::string("Too many tracks in header: ") + c.shown + " (at most 1024)\n");
+        EXPECT_EQ(diagnostics.take(), std::string("Too many tracks in header: ") + c.shown + " (at most 1024)\n");
     }
     Engine largest;
     largest.setHeaderField(HeaderTracks, "1024");

@@ -28,7 +28,8 @@ class EngineLifetime : public GlTest {};
 TEST_F(EngineLifetime, BundledShowBuiltAndDestroyedTwoHundredTimes)
 {
     const char* source = std::getenv("VORN_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "needs VORN_SOURCE_DIR, the folder that holds the bundled show";
+    if (!source)
+        GTEST_SKIP() << "needs VORN_SOURCE_DIR, the folder that holds the bundled show";
     ScopedCwd cwd(source);
     size_t heapAfterWarmUp = 0;
     for (int round = 0; round < 200; ++round) {
@@ -43,7 +44,8 @@ TEST_F(EngineLifetime, BundledShowBuiltAndDestroyedTwoHundredTimes)
         ASSERT_GT(after - before, 10u) << "the show makes its textures";
         for (GLuint name = before + 1; name < after; ++name)
             ASSERT_FALSE(glIsTexture(name)) << "texture " << name << " outlived its show in round " << round;
-        if (round == 9) heapAfterWarmUp = heapInUse();
+        if (round == 9)
+            heapAfterWarmUp = heapInUse();
     }
     // The first rounds may fill caches of the libraries; after them nothing accumulates.
     EXPECT_LT(heapInUse(), heapAfterWarmUp + 2 * 1024 * 1024);

@@ -226,8 +226,7 @@ TEST_F(FrameTest, TrackTargetsChooseThePassAndViewport)
     const struct {
         uint32_t tick;
         int toBuffer, width, height;
-    } cases[] = {{500, 1, 640, 480}, {1500, 1, 256, 128}, {2500, 0, 640, 480},
-                 {3500, 1, largest[0], largest[1]}};
+    } cases[] = {{500, 1, 640, 480}, {1500, 1, 256, 128}, {2500, 0, 640, 480}, {3500, 1, largest[0], largest[1]}};
     for (const auto& c : cases) {
         frame(c.tick, window);
         const ProbeCall& render = s.log.back();

@@ -48,11 +48,11 @@ inline GlSnapshot takeGlSnapshot()
 struct ProbeCall {
     enum Kind { Apply, Advance, Render } kind;
     std::string object;
-    int index;       // Apply: parameter index
-    float value;     // Apply: value
-    int elapsed;     // Advance
-    int toBuffer;    // Render
-    GlSnapshot gl;   // Render, when the probe takes snapshots
+    int index;      // Apply: parameter index
+    float value;    // Apply: value
+    int elapsed;    // Advance
+    int toBuffer;   // Render
+    GlSnapshot gl;  // Render, when the probe takes snapshots
 };
 
 // A scene object that records what the engine asks of it.
@@ -62,8 +62,8 @@ public:
         std::vector<std::string> names{"a", "b"};
         std::vector<float> defaults{1.0f, 2.0f};
         bool initResult = true;
-        bool snapshot = false;                  // take a GlSnapshot in render
-        std::function<void()> draw;             // run in render after the snapshot
+        bool snapshot = false;       // take a GlSnapshot in render
+        std::function<void()> draw;  // run in render after the snapshot
         std::function<void(ObjectHost&)> onInit;
         bool* destroyed = nullptr;
         int* initCalls = nullptr;
@@ -148,10 +148,8 @@ struct ProbeShow {
         EXPECT_TRUE(engine.createTracks());
         engine.setTickSource(&probeTicks);
     }
-    void addProbe(const std::string& name, ProbeObject::Options options = {},
-                  const std::string& tag = "")
+    void addProbe(const std::string& name, ProbeObject::Options options = {}, const std::string& tag = "")
     {
-        engine.addObject(name, "probe", makeProbe(tag.empty() ? name : tag, &log, std::move(options)),
-                         0, nullptr);
+        engine.addObject(name, "probe", makeProbe(tag.empty() ? name : tag, &log, std::move(options)), 0, nullptr);
     }
 };

@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "GuideExamples.h"
 #include "support/CheckRun.h"
 #include "support/ExampleShowFiles.h"
-#include "GuideExamples.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,7 +25,8 @@ std::string guidePath()
 PlayerRun checkScript(const std::string& script)
 {
     TempDir dir;
-    for (const auto& [path, contents] : exampleShowFiles()) dir.write(path, contents);
+    for (const auto& [path, contents] : exampleShowFiles())
+        dir.write(path, contents);
     dir.write("data/script.txt", script);
     return runWithoutDisplay(dir.path(), {"--check"});
 }
@@ -39,8 +40,10 @@ std::set<std::string> problemsOf(const std::string& output)
     std::string line;
     while (std::getline(lines, line)) {
         size_t at = line.find(": error: ");
-        if (at == std::string::npos) at = line.find(": warning: ");
-        if (at != std::string::npos) problems.insert(line.substr(at + 2));
+        if (at == std::string::npos)
+            at = line.find(": warning: ");
+        if (at != std::string::npos)
+            problems.insert(line.substr(at + 2));
     }
     return problems;
 }
@@ -50,7 +53,8 @@ std::set<std::string> problemsOf(const std::string& output)
 bool comesFromBeingAPiece(const std::string& problem)
 {
     for (const char* phrase : {" is never enabled, ", " is never used: ", " is declared already: "})
-        if (problem.find(phrase) != std::string::npos) return true;
+        if (problem.find(phrase) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -60,7 +64,8 @@ TEST(GuideChecks, EveryExampleChecksAsTheGuideSays)
     ASSERT_FALSE(examples.empty());
     int checked = 0;
     for (const GuideExample& example : examples) {
-        if (example.kind == "vorn" || example.kind == "invalid") continue;  // command lines are played, not checked
+        if (example.kind == "vorn" || example.kind == "invalid")
+            continue;  // command lines are played, not checked
         SCOPED_TRACE("docs/script.md line " + std::to_string(example.guideLine) + " (" + example.kind + ")");
         ++checked;
         // Statement examples are checked inside the small show without the

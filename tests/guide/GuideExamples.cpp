@@ -32,8 +32,7 @@ GuideExample makeExample(const std::string& kind, const std::string& body, int g
     return example;
 }
 
-void attachExpectation(std::vector<GuideExample>& examples, const std::string& info, const std::string& body,
-                       int line)
+void attachExpectation(std::vector<GuideExample>& examples, const std::string& info, const std::string& body, int line)
 {
     const std::string statusWord = "exit=";
     const size_t status = info.find(statusWord);
@@ -66,7 +65,8 @@ std::vector<GuideExample> readGuideExamples(const std::string& markdown)
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (line.compare(0, fence.size(), fence) != 0) continue;
+        if (line.compare(0, fence.size(), fence) != 0)
+            continue;
         const std::string info = line.substr(fence.size());
         const int opening = lineNumber;
         std::string body;
@@ -86,21 +86,28 @@ std::vector<GuideExample> readGuideExamples(const std::string& markdown)
 
 std::string scriptOfExample(const GuideExample& example, bool endsItself)
 {
-    if (example.kind == "script") return example.body;
+    if (example.kind == "script")
+        return example.body;
     FragmentFrame frame;
     const std::string& kind = example.kind;
-    if (kind == "header") frame.header += example.body;
-    else if (kind == "resources") frame.resources += example.body;
-    else if (kind == "objects") frame.objects += example.body;
-    else if (kind == "commands") frame.commands = example.body;
-    else if (kind != "vorn") return std::string();
+    if (kind == "header")
+        frame.header += example.body;
+    else if (kind == "resources")
+        frame.resources += example.body;
+    else if (kind == "objects")
+        frame.objects += example.body;
+    else if (kind == "commands")
+        frame.commands = example.body;
+    else if (kind != "vorn")
+        return std::string();
     return framedScript(frame, endsItself);
 }
 
 std::vector<std::string> argumentsOfExample(const GuideExample& example)
 {
     std::vector<std::string> words;
-    if (example.kind != "vorn") return words;
+    if (example.kind != "vorn")
+        return words;
     // Split as a shell would: blanks separate words, single quotes keep blanks and are dropped.
     std::string word;
     bool inWord = false;
@@ -110,7 +117,8 @@ std::vector<std::string> argumentsOfExample(const GuideExample& example)
             quoted = !quoted;
             inWord = true;
         } else if (c == ' ' && !quoted) {
-            if (inWord) words.push_back(word);
+            if (inWord)
+                words.push_back(word);
             word.clear();
             inWord = false;
         } else {
@@ -118,7 +126,9 @@ std::vector<std::string> argumentsOfExample(const GuideExample& example)
             inWord = true;
         }
     }
-    if (inWord) words.push_back(word);
-    if (!words.empty() && words.front() == "vorn") words.erase(words.begin());
+    if (inWord)
+        words.push_back(word);
+    if (!words.empty() && words.front() == "vorn")
+        words.erase(words.begin());
     return words;
 }

@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "support/ExampleShowFiles.h"
 #include "GuideExamples.h"
+#include "support/ExampleShowFiles.h"
 #include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 
@@ -28,7 +28,8 @@ void expectPlaysAsDocumented(const GuideExample& example)
     const std::string script = scriptOfExample(example);
     ASSERT_FALSE(script.empty()) << "not an example kind:\n" << example.body;
     TempDir dir;
-    for (const auto& [path, contents] : exampleShowFiles()) dir.write(path, contents);
+    for (const auto& [path, contents] : exampleShowFiles())
+        dir.write(path, contents);
     dir.write("data/script.txt", script);
     const PlayerRun run = runPlayer(dir.path(), playerTimeoutMs, {}, argumentsOfExample(example));
     EXPECT_EQ(run.exitStatus, example.expectedStatus) << script;
@@ -39,7 +40,8 @@ class GuideExamples : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         examples = readGuideExamples(readWholeFile(guidePath()));
         ASSERT_FALSE(examples.empty()) << "no examples found in " << guidePath();
     }
@@ -49,7 +51,8 @@ protected:
 
 TEST_F(GuideExamples, PlayAsTheGuideSays)
 {
-    for (const GuideExample& example : examples) expectPlaysAsDocumented(example);
+    for (const GuideExample& example : examples)
+        expectPlaysAsDocumented(example);
 }
 
 // The reader of the guide: fences of each kind, expectations attached to the

@@ -2,8 +2,8 @@
 // the file can be mended. Loading itself does not change.
 #include <gtest/gtest.h>
 
-#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
+#include "support/ChunkWriter.h"
 
 namespace {
 
@@ -73,10 +73,12 @@ TEST_F(LoaderTest, ChildThatDoesNotFitItsParentStopsTheWalkThere)
     EXPECT_EQ(stop.offset, faceList);
     EXPECT_EQ(stop.chunkEnd, faceList + 400);
     EXPECT_EQ(stop.limit, OffsetOf(file, 0x4120) + 6 + 2 + 8);  // the mesh ends after the face list's true size
-    EXPECT_EQ(loader.meshCount(), 2u);  // the next object is read as before
+    EXPECT_EQ(loader.meshCount(), 2u);                          // the next object is read as before
 
     const std::string tooShort =
-        Chunk(0x4D4D).child(Chunk(0x3D3D).raw(Chunk(0x0001).bytesWithLength(5)).child(NamedObjectChunk("a", Triangle()))).bytes();
+        Chunk(0x4D4D)
+            .child(Chunk(0x3D3D).raw(Chunk(0x0001).bytesWithLength(5)).child(NamedObjectChunk("a", Triangle())))
+            .bytes();
     ASSERT_TRUE(Load(tooShort));
     EXPECT_TRUE(loader.earlyStop().early);
     EXPECT_EQ(loader.earlyStop().chunkId, 0x0001);

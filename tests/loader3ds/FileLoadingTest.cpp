@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
+#include "support/ChunkWriter.h"
 
 namespace {
 
 Chunk TriangleMesh(float x = 0.0f)
 {
-    return Chunk(0x4100)
-        .child(VertexList({{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}}))
-        .child(FaceList({{0, 1, 2}}));
+    return Chunk(0x4100).child(VertexList({{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}})).child(FaceList({{0, 1, 2}}));
 }
 
 // Everything the accessors hand out stays inside the arrays they describe.
@@ -42,12 +40,10 @@ TEST_F(LoaderTest, FilesThatCannotBeParsedFailWithTheirMessage)
     const Case cases[] = {
         {"empty file", "", "Loader3ds::LoadFile - error reading from file", Failure::CannotRead},
         {"one byte", "M", "Loader3ds::Read3DS - wrong file format", Failure::NotA3dsFile},
-        {"text file", "Objects\n  logo = 3ds(x.3ds)\n", "Loader3ds::Read3DS - wrong file format",
-         Failure::NotA3dsFile},
+        {"text file", "Objects\n  logo = 3ds(x.3ds)\n", "Loader3ds::Read3DS - wrong file format", Failure::NotA3dsFile},
         {"main chunk without editor chunk", Chunk(0x4D4D).child(Chunk(0x0002).dword(3)).bytes(), "",
          Failure::NoEditorChunk},
-        {"main chunk of length 0", Chunk(0x4D4D).child(Chunk(0x3D3D)).bytesWithLength(0), "",
-         Failure::NoEditorChunk},
+        {"main chunk of length 0", Chunk(0x4D4D).child(Chunk(0x3D3D)).bytesWithLength(0), "", Failure::NoEditorChunk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,17 +123,16 @@ TEST_F(LoaderTest, ObjectNamesKeepAtMostNinetyEightCharacters)
 
     // The 99th character is consumed and the first child's header is read from
     // the terminator on, so the object is ignored.
-    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk(std::string(99, 'n'), TriangleMesh()),
-                                NamedObjectChunk("next", TriangleMesh())})));
+    ASSERT_TRUE(Load(
+        SceneFile({NamedObjectChunk(std::string(99, 'n'), TriangleMesh()), NamedObjectChunk("next", TriangleMesh())})));
     ASSERT_EQ(loader.meshCount(), 1u);
     EXPECT_EQ(loader.meshAt(0).name(), "next");
 }
 
 TEST_F(LoaderTest, FileCutInsideVertexListLoadsWithZeros)
 {
-    const std::string whole =
-        SceneFile({NamedObjectChunk("cut", Chunk(0x4100).child(VertexList({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}))
-                                              .child(FaceList({{0, 1, 2}})))});
+    const std::string whole = SceneFile({NamedObjectChunk(
+        "cut", Chunk(0x4100).child(VertexList({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}})).child(FaceList({{0, 1, 2}})))});
     // Keep vertex 0 and the x of vertex 1.
     const size_t vertexData = whole.find(std::string("\x10\x41", 2)) + 6 + 2;
     ASSERT_TRUE(Load(whole.substr(0, vertexData + 16)));
@@ -199,8 +194,9 @@ TEST_F(LoaderTest, LyingFilesLoadWithoutReadingOutside)
     const Chunk version = Chunk(0x3D3E).dword(3);
     // Its length takes its end back to the chunk before it.
     const std::string backwards = Chunk(0x1234).bytesWithLength(0xFFFFFFFFu - 10 + 1);
-    const Chunk meshOfLongFaceList =
-        Chunk(0x4100).child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})).raw(FaceList({{0, 1, 2}}).bytesWithLength(400));
+    const Chunk meshOfLongFaceList = Chunk(0x4100)
+                                         .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))
+                                         .raw(FaceList({{0, 1, 2}}).bytesWithLength(400));
 
     struct Case {
         const char* what;
@@ -211,21 +207,29 @@ TEST_F(LoaderTest, LyingFilesLoadWithoutReadingOutside)
     const Case cases[] = {
         {"chunk length pointing backwards",
          Chunk(0x4D4D)
-             .child(Chunk(0x3D3D).child(NamedObjectChunk("a", TriangleMesh())).child(version).raw(backwards)
+             .child(Chunk(0x3D3D)
+                        .child(NamedObjectChunk("a", TriangleMesh()))
+                        .child(version)
+                        .raw(backwards)
                         .child(NamedObjectChunk("b", TriangleMesh())))
              .bytes(),
          true, 1},
         {"editor chunk longer than the file",
-         Chunk(0x4D4D).raw(Chunk(0x3D3D).child(NamedObjectChunk("a", TriangleMesh())).bytesWithLength(1u << 30)).bytes(),
+         Chunk(0x4D4D)
+             .raw(Chunk(0x3D3D).child(NamedObjectChunk("a", TriangleMesh())).bytesWithLength(1u << 30))
+             .bytes(),
          true, 1},
         {"header cut after its id", SceneFile({NamedObjectChunk("a", TriangleMesh())}) + "\x00\x40", true, 1},
         {"child longer than its parent", SceneFile({NamedObjectChunk("a", meshOfLongFaceList)}), true, 1},
         {"vertex and face counts beyond the data",
-         SceneFile({NamedObjectChunk("a", Chunk(0x4100).raw(Chunk(0x4110).word(900).reals({1, 2, 3}).bytes())
+         SceneFile({NamedObjectChunk("a", Chunk(0x4100)
+                                              .raw(Chunk(0x4110).word(900).reals({1, 2, 3}).bytes())
                                               .child(Chunk(0x4120).word(800).word(0).word(1).word(2)))}),
          true, 1},
         {"chunk of length 5 ends the walk",
-         Chunk(0x4D4D).child(Chunk(0x3D3D).raw(Chunk(0x0001).bytesWithLength(5)).child(NamedObjectChunk("a", TriangleMesh()))).bytes(),
+         Chunk(0x4D4D)
+             .child(Chunk(0x3D3D).raw(Chunk(0x0001).bytesWithLength(5)).child(NamedObjectChunk("a", TriangleMesh())))
+             .bytes(),
          true, 0},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
+#include "support/ChunkWriter.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ TEST_F(LoaderTest, ColoursInBothEncodingsAreNotClamped)
 
 TEST_F(LoaderTest, OnlyTheFirstColourOfAFieldCounts)
 {
-    const Chunk ambient = Chunk(0xA010).child(Chunk(0x0011).byte(255).byte(0).byte(0)).child(Chunk(0x0012).byte(0).byte(255).byte(0));
+    const Chunk ambient =
+        Chunk(0xA010).child(Chunk(0x0011).byte(255).byte(0).byte(0)).child(Chunk(0x0012).byte(0).byte(255).byte(0));
     const Chunk specular = Chunk(0xA030).child(Chunk(0x0010).reals({0, 0, 1}));
     ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {ambient, specular})})));
     EXPECT_EQ(loader.materialAt(0).ambient.r, 1.0f);
@@ -94,7 +95,8 @@ TEST_F(LoaderTest, ShininessAndTransparencyAreClamped)
         {Chunk(0x0010).reals({1, 1, 1}), 0.0f},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {Chunk(0xA040).child(c.percentage), Chunk(0xA050).child(c.percentage)})})));
+        ASSERT_TRUE(Load(
+            SceneFile({MaterialChunk("m", {Chunk(0xA040).child(c.percentage), Chunk(0xA050).child(c.percentage)})})));
         EXPECT_EQ(loader.materialAt(0).shininess, c.expected);
         EXPECT_EQ(loader.materialAt(0).transparency, c.expected);
     }
@@ -104,11 +106,11 @@ TEST_F(LoaderTest, ShininessAndTransparencyAreClamped)
 TEST_F(LoaderTest, TextureMapsKeepStrengthUnclampedAndShortNames)
 {
     const Chunk texture = MapChunk(0xA200, std::string(25, 'w'),
-                                   {Percent16(150), Chunk(0xA354).real(2), Chunk(0xA356).real(3), Chunk(0xA358).real(0.5f),
-                                    Chunk(0xA35A).real(-0.5f), Chunk(0xA35C).real(45)});
+                                   {Percent16(150), Chunk(0xA354).real(2), Chunk(0xA356).real(3),
+                                    Chunk(0xA358).real(0.5f), Chunk(0xA35A).real(-0.5f), Chunk(0xA35C).real(45)});
     const Chunk floatStrength = MapChunk(0xA230, "BUMP.JPG", {PercentFloat(0.5f)});
     ASSERT_TRUE(Load(SceneFile({MaterialChunk("m", {texture, floatStrength, MapChunk(0xA33A, "T2.JPG"),
-                                                     MapChunk(0xA210, "OPAC.JPG"), MapChunk(0xA204, "SHINE.JPG")})})));
+                                                    MapChunk(0xA210, "OPAC.JPG"), MapChunk(0xA204, "SHINE.JPG")})})));
     const Material& m = loader.materialAt(0);
     EXPECT_EQ(m.textureMap1.strength, 1.5f);
     EXPECT_STREQ(m.textureMap1.fileName, std::string(19, 'w').c_str());
@@ -130,8 +132,9 @@ TEST_F(LoaderTest, ReflectionMapWithoutFileNameChunkAbandonsItsMaterial)
     const Chunk automatic = Chunk(0xA220).child(Percent16(40)).child(Chunk(0xA300).text(""));
     const Chunk named = Chunk(0xA220).child(Percent16(250)).child(Chunk(0xA300).text("SKY.JPG"));
     const Chunk broken = Chunk(0xA220).child(Percent16(40)).child(Chunk(0xA351).word(0));
-    ASSERT_TRUE(Load(SceneFile({MaterialChunk("auto", {automatic}), MaterialChunk("broken", {broken}),
-                                MaterialChunk("named", {named}), NamedObjectChunk("tri", TriangleWithGroups({"named"}))})));
+    ASSERT_TRUE(
+        Load(SceneFile({MaterialChunk("auto", {automatic}), MaterialChunk("broken", {broken}),
+                        MaterialChunk("named", {named}), NamedObjectChunk("tri", TriangleWithGroups({"named"}))})));
     ASSERT_EQ(loader.materialCount(), 2u);
     EXPECT_STREQ(loader.materialAt(0).reflectionMap.fileName, "auto");
     EXPECT_EQ(loader.materialAt(0).reflectionMap.strength, static_cast<float>(40 / 100.0));
@@ -181,8 +184,8 @@ TEST_F(LoaderTest, FaceGroupsFindMaterialsOfLongNames)
     for (size_t length : {19, 25, 29, 35}) {
         SCOPED_TRACE(length);
         const std::string name(length, 'm');
-        ASSERT_TRUE(Load(SceneFile({MaterialChunk("other"), MaterialChunk(name),
-                                    NamedObjectChunk("tri", TriangleWithGroups({name}))})));
+        ASSERT_TRUE(Load(SceneFile(
+            {MaterialChunk("other"), MaterialChunk(name), NamedObjectChunk("tri", TriangleWithGroups({name}))})));
         const Mesh& mesh = loader.meshAt(0);
         ASSERT_EQ(mesh.materialIndexCount(), 1u);
         EXPECT_EQ(mesh.materialIndexAt(0), 1u);

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
+#include "support/ChunkWriter.h"
 
 namespace {
 
 const std::vector<std::vector<float>> kCubeCorners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                                                     {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+                                                      {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
 
 struct CubeSide {
     uint16_t corners[4];  // counter-clockwise seen from outside
@@ -111,10 +111,10 @@ TEST_F(LoaderTest, SmoothingValuesAreComparedForEquality)
 
 TEST_F(LoaderTest, SmoothingListCutByTheFileEndGivesZero)
 {
-    const std::string file = SceneFile({NamedObjectChunk(
-        "m", Chunk(0x4100)
-                 .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}))
-                 .child(FaceList({{0, 1, 2}, {0, 2, 3}}).child(SmoothingList({0, 0}))))});
+    const std::string file =
+        SceneFile({NamedObjectChunk("m", Chunk(0x4100)
+                                             .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}))
+                                             .child(FaceList({{0, 1, 2}, {0, 2, 3}}).child(SmoothingList({0, 0}))))});
     ASSERT_TRUE(Load(file));
     EXPECT_EQ(loader.meshAt(0).vertexCount(), 4u);
     std::string cut = file;
@@ -129,9 +129,7 @@ TEST_F(LoaderTest, TangentFrameFollowsTextureAxes)
                            .child(VertexList({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {5, 5, 5}}))
                            .child(TexCoordList({{0, 0}, {0, 1}, {-1, 0}, {0, 0}}))
                            .child(FaceList({{0, 1, 2}}));
-    const Chunk flat = Chunk(0x4100)
-                           .child(VertexList({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}))
-                           .child(FaceList({{0, 1, 2}}));
+    const Chunk flat = Chunk(0x4100).child(VertexList({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}})).child(FaceList({{0, 1, 2}}));
     ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("uv", mesh), NamedObjectChunk("flat", flat)})));
     const Mesh& uv = loader.meshAt(0);
     // u grows along -y, so the tangent is -y and the binormal -y x +z = -x.
@@ -151,15 +149,13 @@ TEST_F(LoaderTest, TangentFrameFollowsTextureAxes)
 
 TEST_F(LoaderTest, TextureCoordinatesAndVertexListInEitherOrder)
 {
-    const Chunk before = Chunk(0x4100)
-                             .child(TexCoordList({{0.5f, 0.25f}, {1, 1}}))
-                             .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-    const Chunk extra = Chunk(0x4100)
-                            .child(VertexList({{0, 0, 0}, {1, 0, 0}}))
-                            .child(TexCoordList({{0.5f, 0.25f}, {1, 1}, {9, 9}}));
+    const Chunk before =
+        Chunk(0x4100).child(TexCoordList({{0.5f, 0.25f}, {1, 1}})).child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    const Chunk extra =
+        Chunk(0x4100).child(VertexList({{0, 0, 0}, {1, 0, 0}})).child(TexCoordList({{0.5f, 0.25f}, {1, 1}, {9, 9}}));
     const Chunk only = Chunk(0x4100).child(TexCoordList({{0.5f, 0.25f}, {1, 1}}));
-    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("before", before), NamedObjectChunk("extra", extra),
-                                NamedObjectChunk("only", only)})));
+    ASSERT_TRUE(Load(SceneFile(
+        {NamedObjectChunk("before", before), NamedObjectChunk("extra", extra), NamedObjectChunk("only", only)})));
     const Mesh& first = loader.meshAt(0);
     ASSERT_EQ(first.vertexCount(), 3u);
     EXPECT_EQ(first.texCoords()[0].u, 0.5f);
@@ -211,7 +207,8 @@ TEST_F(LoaderTest, LocalAxesAreKeptAsRead)
     Chunk axes(0x4160);
     for (int i = 1; i <= 12; ++i)
         axes.real(static_cast<float>(i));
-    ASSERT_TRUE(Load(SceneFile({NamedObjectChunk("m", Chunk(0x4100).child(axes)), NamedObjectChunk("n", Chunk(0x4100))})));
+    ASSERT_TRUE(
+        Load(SceneFile({NamedObjectChunk("m", Chunk(0x4100).child(axes)), NamedObjectChunk("n", Chunk(0x4100))})));
     const Matrix4x4& m = loader.meshAt(0).localMatrix();
     EXPECT_EQ(m.rows[1][2], 6.0f);
     EXPECT_EQ(m.rows[3][0], 10.0f);
@@ -242,10 +239,10 @@ TEST_F(LoaderTest, CountsTakeOnlyWhatTheirChunkHolds)
 // length holds, so it keeps its count; the missing faces read as zeros.
 TEST_F(LoaderTest, FileCutInsideFaceListKeepsItsCount)
 {
-    const std::string whole = SceneFile({NamedObjectChunk(
-        "cut", Chunk(0x4100)
-                   .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))
-                   .child(FaceList({{1, 2, 0}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}})))});
+    const std::string whole =
+        SceneFile({NamedObjectChunk("cut", Chunk(0x4100)
+                                               .child(VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))
+                                               .child(FaceList({{1, 2, 0}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}})))});
     ASSERT_TRUE(Load(whole.substr(0, whole.size() - 3 * 8)));
     const Mesh& mesh = loader.meshAt(0);
     ASSERT_EQ(mesh.triangleCount(), 4u);

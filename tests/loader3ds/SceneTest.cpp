@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/ChunkWriter.h"
 #include "LoaderFixture.h"
+#include "support/ChunkWriter.h"
 
 namespace {
 

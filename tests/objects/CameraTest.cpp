@@ -30,9 +30,7 @@ Matrices currentMatrices()
 // Where a point lands in window coordinates; z outside [0, 1] is clipped.
 void project(const Matrices& m, double x, double y, double z, double window[3])
 {
-    ASSERT_EQ(gluProject(x, y, z, m.modelview, m.projection, m.viewport, &window[0], &window[1],
-                         &window[2]),
-              GL_TRUE);
+    ASSERT_EQ(gluProject(x, y, z, m.modelview, m.projection, m.viewport, &window[0], &window[1], &window[2]), GL_TRUE);
 }
 
 // Draws what a test asks in a track pass, and remembers the matrices it found.
@@ -126,8 +124,8 @@ TEST(CameraObject, PublishesThirteenParametersAndNoNamedValues)
 {
     const std::unique_ptr<SceneObject> camera = makeObject("camera");
     const ParameterTable table = camera->parameterTable();
-    const char* const names[] = {"pos.x", "pos.y", "pos.z", "lookat.x", "lookat.y", "lookat.z", "up.x",
-                                 "up.y", "up.z", "fovy", "aspect", "clip.near", "clip.far"};
+    const char* const names[] = {"pos.x", "pos.y", "pos.z", "lookat.x", "lookat.y",  "lookat.z", "up.x",
+                                 "up.y",  "up.z",  "fovy",  "aspect",   "clip.near", "clip.far"};
     const float defaults[] = {0, 0, 1, 0, 0, 0, 0, 1, 0, 60, 1.3333334f, 0.1f, 5000};
     ASSERT_EQ(table.entryCount, 13);
     EXPECT_EQ(table.reserved, 0);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "support/TestImages.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ TEST_F(LayerBufferPassTest, LowerTrackShowsTheBufferFilledInTheSameFrame)
     EXPECT_EQ(grey[3].r, 255) << "the white quadrant stays white";
 
     const std::vector<Rgba> colour = frameAt(1000);
-    const Rgba expected[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255},
-                             {255, 255, 255, 255}};
+    const Rgba expected[] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
     for (size_t i = 0; i < colour.size(); ++i) {
         EXPECT_EQ(colour[i].r, expected[i].r) << "probe " << i;
         EXPECT_EQ(colour[i].g, expected[i].g) << "probe " << i;

@@ -10,10 +10,10 @@
 
 #include "ObjectTestSupport.h"
 #include "base/Random.h"
-#include "support/TestImages.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using testimages::Picture;
 using testimages::Pixel;
@@ -24,8 +24,25 @@ const int kWidth = 800;
 const int kHeight = 600;
 
 enum LayerParameter {
-    Frame, Zoom, ZoomX, ZoomY, Rotate, Red, Green, Blue, Brightness, Alpha, Blending, RenderToBuffer,
-    BufferComponents, OffsetX, OffsetY, Fullscreen, Effect, EffectAmount, ParameterCount
+    Frame,
+    Zoom,
+    ZoomX,
+    ZoomY,
+    Rotate,
+    Red,
+    Green,
+    Blue,
+    Brightness,
+    Alpha,
+    Blending,
+    RenderToBuffer,
+    BufferComponents,
+    OffsetX,
+    OffsetY,
+    Fullscreen,
+    Effect,
+    EffectAmount,
+    ParameterCount
 };
 
 struct Setting {
@@ -38,8 +55,7 @@ void resetObjectState()
 {
     glColor4f(1, 1, 1, 1);
     glBlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
-    for (GLenum capability : {GL_BLEND, GL_TEXTURE_2D, GL_LIGHTING, GL_CULL_FACE, GL_TEXTURE_GEN_S,
-                              GL_TEXTURE_GEN_T})
+    for (GLenum capability : {GL_BLEND, GL_TEXTURE_2D, GL_LIGHTING, GL_CULL_FACE, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
         glDisable(capability);
     glEnable(GL_DEPTH_TEST);
     for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
@@ -59,8 +75,8 @@ Rgba viewPixel(float x, float y)
     for (int diff : diffs)
         if (std::abs(diff) > tolerance)
             return ::testing::AssertionFailure()
-                   << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
-                   << ") wanted (" << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ")";
+                   << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ") wanted ("
+                   << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -88,8 +104,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    void addPicture(const std::string& name, const Picture& picture, int filter = GL_NEAREST,
-                    int wrap = GL_CLAMP)
+    void addPicture(const std::string& name, const Picture& picture, int filter = GL_NEAREST, int wrap = GL_CLAMP)
     {
         const std::string path = dir.path() + "/" + name + ".png";
         ASSERT_TRUE(testimages::writePng(path, picture));
@@ -127,10 +142,24 @@ TEST(LayerTable, PublishesEighteenParametersAndTwoNamedValues)
 {
     const std::unique_ptr<SceneObject> made = makeObject("layer");
     const SceneObject& layer = *made;
-    const char* const names[] = {"frame",    "zoom",     "zoom.x",     "zoom.y",   "rotate",
-                                 "r",        "g",        "b",          "brightness", "alpha",
-                                 "blending", "renderToBuffer", "bufferComponents", "offset.x",
-                                 "offset.y", "fullscreen", "effect",   "effect.amount"};
+    const char* const names[] = {"frame",
+                                 "zoom",
+                                 "zoom.x",
+                                 "zoom.y",
+                                 "rotate",
+                                 "r",
+                                 "g",
+                                 "b",
+                                 "brightness",
+                                 "alpha",
+                                 "blending",
+                                 "renderToBuffer",
+                                 "bufferComponents",
+                                 "offset.x",
+                                 "offset.y",
+                                 "fullscreen",
+                                 "effect",
+                                 "effect.amount"};
     const float defaults[] = {0, 100, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     const ParameterTable table = layer.parameterTable();
     ASSERT_EQ(table.entryCount, ParameterCount);
@@ -227,9 +256,12 @@ TEST_F(LayerTest, BlendModesMixWithWhatIsBelow)
         Rgba expected;
     };
     // below: opaque blue; above: red at the given alpha
-    const Case cases[] = {{1, 0.5f, {128, 0, 128, 255}}, {2, 0.5f, {128, 0, 255, 255}},
-                          {0, 0.5f, kRed},               {3, 0.5f, kRed},
-                          {-1, 0.5f, kRed},              {4, 0.25f, {64, 0, 191, 255}},
+    const Case cases[] = {{1, 0.5f, {128, 0, 128, 255}},
+                          {2, 0.5f, {128, 0, 255, 255}},
+                          {0, 0.5f, kRed},
+                          {3, 0.5f, kRed},
+                          {-1, 0.5f, kRed},
+                          {4, 0.25f, {64, 0, 191, 255}},
                           {2, 1.0f, {255, 0, 255, 255}}};
     for (const Case& c : cases) {
         render(*below, {{Red, 0}, {Green, 0}});
@@ -268,9 +300,9 @@ TEST_F(LayerTest, FrameNumberWrapsAsAnUnsignedNumber)
         float frame;
         Rgba colour;
     };
-    const Case cases[] = {{0, kRed},    {1, kGreen},   {2, kBlue},   {5, kBlue},  {1.9f, kGreen},
-                          {-1, kRed},   {-2, kBlue},   {-0.9f, kRed}, {1e20f, kGreen},
-                          {std::numeric_limits<float>::quiet_NaN(), kRed}};
+    const Case cases[] = {
+        {0, kRed},  {1, kGreen}, {2, kBlue},    {5, kBlue},      {1.9f, kGreen},
+        {-1, kRed}, {-2, kBlue}, {-0.9f, kRed}, {1e20f, kGreen}, {std::numeric_limits<float>::quiet_NaN(), kRed}};
     for (const Case& c : cases) {
         render(*layer, {{Frame, c.frame}});
         EXPECT_TRUE(near(viewPixel(0, 0), c.colour)) << "frame " << c.frame;
@@ -361,10 +393,9 @@ TEST_F(LayerTest, RingBlurPlacesCopiesOnFiveRaysFromStraightUp)
         Rgba colour;
     };
     const Probe probes[] = {
-        {0, 2.0f, kWhite},    {0, 3.6f, kWhite},   {0, 4.0f, kWhite},   {72, 3.6f, kWhite},
-        {-72, 3.6f, kWhite},  {144, 3.6f, kWhite}, {-144, 3.6f, kWhite},
-        {0, 4.75f, kBlack},    // beyond the last ring, at radius 40 / 10
-        {90, 3.6f, kBlack},   {-90, 3.6f, kBlack}, {180, 3.6f, kBlack}, {36, 3.6f, kBlack},
+        {0, 2.0f, kWhite},   {0, 3.6f, kWhite},    {0, 4.0f, kWhite},   {72, 3.6f, kWhite}, {-72, 3.6f, kWhite},
+        {144, 3.6f, kWhite}, {-144, 3.6f, kWhite}, {0, 4.75f, kBlack},  // beyond the last ring, at radius 40 / 10
+        {90, 3.6f, kBlack},  {-90, 3.6f, kBlack},  {180, 3.6f, kBlack}, {36, 3.6f, kBlack},
     };
     for (const Probe& p : probes) {
         const float angle = p.angleDegrees * kPi / 180.0f;

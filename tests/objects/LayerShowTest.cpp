@@ -5,14 +5,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/PlayerProcess.h"
-#include "support/TestImages.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void expectPixel(const Screenshot& shot, int x, int y, testimages::Pixel expecte
     const testimages::Pixel actual = shot.at(x, y);
     const int diffs[] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b};
     for (int diff : diffs)
-        EXPECT_LE(std::abs(diff), 3) << "at " << x << ", " << y << ": (" << int(actual.r) << ", "
-                                     << int(actual.g) << ", " << int(actual.b) << ")";
+        EXPECT_LE(std::abs(diff), 3) << "at " << x << ", " << y << ": (" << int(actual.r) << ", " << int(actual.g)
+                                     << ", " << int(actual.b) << ")";
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ TEST(LayerShow, PlaysInThePlayerWithBuffersAndBlending)
     TempDir dir;
     dir.write("data/script.txt", kScript);
     ASSERT_TRUE(testimages::writePng(dir.path() + "/data/quad.png", testimages::quadrantPicture(64, 64)));
-    ASSERT_TRUE(testimages::writePng(dir.path() + "/data/white.png",
-                                     testimages::solidPicture(4, 4, {255, 255, 255, 255})));
+    ASSERT_TRUE(
+        testimages::writePng(dir.path() + "/data/white.png", testimages::solidPicture(4, 4, {255, 255, 255, 255})));
 
     // The window opens at the top-left of the screen, which has no window manager.
     PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});

@@ -10,10 +10,10 @@
 #include "ObjectTestSupport.h"
 #include "engine/Engine.h"
 #include "support/ChunkWriter.h"
-#include "support/TestImages.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using testimages::Picture;
 using testimages::Pixel;
@@ -102,8 +102,8 @@ const int kLit = 214;
     if (std::abs(actual.r - r) <= tolerance && std::abs(actual.g - g) <= tolerance &&
         std::abs(actual.b - b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << ") wanted (" << r << ", " << g << ", " << b << ")";
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << ") wanted (" << r << ", " << g << ", " << b << ")";
 }
 
 class ModelRenderTest : public GlTest {
@@ -134,9 +134,9 @@ protected:
 TEST(ModelObject, ParameterTableFollowsTheLoadedModel)
 {
     TempDir dir;
-    const std::string file =
-        writeModel(dir, {MaterialWithMap("a"), MaterialWithMap("b"), MaterialWithMap("c"),
-                         NamedObjectChunk("one", quadMesh(0, 0, 1, 1, 0, "b")), NamedObjectChunk("two", FlatSidedCube(0, 1))});
+    const std::string file = writeModel(
+        dir, {MaterialWithMap("a"), MaterialWithMap("b"), MaterialWithMap("c"),
+              NamedObjectChunk("one", quadMesh(0, 0, 1, 1, 0, "b")), NamedObjectChunk("two", FlatSidedCube(0, 1))});
     StoreHost host;
     const std::unique_ptr<SceneObject> model = makeObject("3ds");
     const char* argv[] = {file.c_str()};
@@ -395,13 +395,15 @@ TEST_F(ModelRenderTest, ModelAndMeshTransformsCombine)
         std::vector<Point> dark;
     } cases[] = {
         {"mesh scale 2 alone", 0, {{"m", "meshes.0.scale", 2}}, {{1.5, 0, 0}}, {{2.5, 0, 0}}},
-        {"mesh scale 2 with model scale 0.5", 0, {{"m", "meshes.0.scale", 2}, {"m", "scale", 0.5f}},
-         {{0.8, 0, 0}}, {{1.5, 0, 0}}},
+        {"mesh scale 2 with model scale 0.5",
+         0,
+         {{"m", "meshes.0.scale", 2}, {"m", "scale", 0.5f}},
+         {{0.8, 0, 0}},
+         {{1.5, 0, 0}}},
         {"pos.x 10 with scale 2", 0, {{"m", "pos.x", 10}, {"m", "scale", 2}}, {{20, 0, 0}}, {{10, 0, 0}, {0, 0, 0}}},
         {"rotation before translation", 0, {{"m", "pos.x", 10}, {"m", "rotate.y", 90}}, {{10, 0, 0}}, {{0, 0, 0}}},
         {"no rotation", 10, {}, {{10, 0, 0}}, {{-10, 0, 0}}},
-        {"two quarter turns", 10, {{"m", "rotate.y", 90}, {"m", "meshes.0.rotate.y", 90}}, {{-10, 0, 0}},
-         {{10, 0, 0}}},
+        {"two quarter turns", 10, {{"m", "rotate.y", 90}, {"m", "meshes.0.rotate.y", 90}}, {{-10, 0, 0}}, {{10, 0, 0}}},
     };
     for (const auto& c : cases) {
         ModelShow show(writeModel(dir, {NamedObjectChunk("cube", FlatSidedCube(c.cubeCentreX, 1))}));

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "resources/ResourceStore.h"
-#include "support/TestImages.h"
 #include "support/GlWindow.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using testimages::Picture;
 using testimages::Pixel;
@@ -113,8 +113,7 @@ protected:
 
     std::string file(const std::string& name) const { return dir.path() + "/" + name; }
 
-    TextureRecord loadPng(const std::string& name, const Picture& picture, int filter = GL_LINEAR,
-                          int wrap = GL_CLAMP)
+    TextureRecord loadPng(const std::string& name, const Picture& picture, int filter = GL_LINEAR, int wrap = GL_CLAMP)
     {
         EXPECT_TRUE(testimages::writePng(file(name + ".png"), picture));
         EXPECT_TRUE(store.addImage(name, file(name + ".png"), filter, wrap));
@@ -126,9 +125,19 @@ protected:
 
 TEST(NextPowerOfTwo, DoublesFromOneUntilNotBelow)
 {
-    const int cases[][2] = {{INT_MIN, 1}, {-5, 1}, {0, 1},          {1, 1},          {2, 2},
-                            {3, 4},      {4, 4},  {600, 1024},      {800, 1024},     {1025, 2048},
-                            {1 << 30, 1 << 30},   {(1 << 30) + 1, 1 << 30}, {INT_MAX, 1 << 30}};
+    const int cases[][2] = {{INT_MIN, 1},
+                            {-5, 1},
+                            {0, 1},
+                            {1, 1},
+                            {2, 2},
+                            {3, 4},
+                            {4, 4},
+                            {600, 1024},
+                            {800, 1024},
+                            {1025, 2048},
+                            {1 << 30, 1 << 30},
+                            {(1 << 30) + 1, 1 << 30},
+                            {INT_MAX, 1 << 30}};
     for (const auto& c : cases)
         EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << "n = " << c[0];
 }
@@ -140,9 +149,9 @@ TEST_F(ResourceStoreTest, ImageRecordsDescribeThePictureInAPowerOfTwoTexture)
         float s1, t1;
         int textureWidth, textureHeight;
     };
-    const Case cases[] = {{256, 256, 1.0f, 1.0f, 256, 256},     {640, 480, 0.625f, 0.9375f, 1024, 512},
+    const Case cases[] = {{256, 256, 1.0f, 1.0f, 256, 256},       {640, 480, 0.625f, 0.9375f, 1024, 512},
                           {320, 200, 0.625f, 0.78125f, 512, 256}, {1, 1, 1.0f, 1.0f, 1, 1},
-                          {4000, 1, 0.9765625f, 1.0f, 4096, 1},    {3, 5, 0.75f, 0.625f, 4, 8}};
+                          {4000, 1, 0.9765625f, 1.0f, 4096, 1},   {3, 5, 0.75f, 0.625f, 4, 8}};
     for (const Case& c : cases) {
         const std::string name = "p" + std::to_string(c.width) + "x" + std::to_string(c.height);
         const TextureRecord record = loadPng(name, testimages::solidPicture(c.width, c.height, {9, 9, 9, 255}));
@@ -156,10 +165,10 @@ TEST_F(ResourceStoreTest, ImageRecordsDescribeThePictureInAPowerOfTwoTexture)
 TEST_F(ResourceStoreTest, PictureIsStoredUpsideDownWithAlphaAndTransparentMargin)
 {
     Picture picture = testimages::solidPicture(3, 3, {10, 20, 30, 255});
-    picture.at(0, 0) = {255, 0, 0, 255};    // top-left
-    picture.at(2, 0) = {0, 255, 0, 128};    // top-right, half transparent
-    picture.at(0, 2) = {0, 0, 255, 0};      // bottom-left, transparent
-    picture.at(2, 2) = {255, 255, 255, 64}; // bottom-right
+    picture.at(0, 0) = {255, 0, 0, 255};     // top-left
+    picture.at(2, 0) = {0, 255, 0, 128};     // top-right, half transparent
+    picture.at(0, 2) = {0, 0, 255, 0};       // bottom-left, transparent
+    picture.at(2, 2) = {255, 255, 255, 64};  // bottom-right
     const TextureImage texture = readTexture(loadPng("corners", picture).texture);
     ASSERT_EQ(texture.width, 4);
     ASSERT_EQ(texture.height, 4);
@@ -229,8 +238,9 @@ TEST_F(ResourceStoreTest, UnloadableImagesAreReportedAndAddNothing)
     dir.write("cut-in-a-chunk.png", cut + std::string("\0\0\0\x01tRNS", 8));
     // 1536 x 60160 pixels of 191 bits in 38 bytes: SDL's size of the pixels
     // overflows to a negative count, which no allocator can give.
-    const unsigned char huge[] = {'B', 'M', 0x5e, 0x27, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0,
-                                  0x06, 0, 0, 0, 0xeb, 0, 0, 0x3b, 0x01, 0xbf, 0, 0x06, 0, 0, 0, 0x01, 0xc0, 0, 0};
+    const unsigned char huge[] = {'B',  'M',  0x5e, 0x27, 0,    0, 0,    0, 0,    0,    0,    0x36, 0,
+                                  0,    0,    0x28, 0,    0,    0, 0x06, 0, 0,    0,    0xeb, 0,    0,
+                                  0x3b, 0x01, 0xbf, 0,    0x06, 0, 0,    0, 0x01, 0xc0, 0,    0};
     dir.write("larger-than-memory.bmp", std::string(reinterpret_cast<const char*>(huge), sizeof huge));
     for (const std::string& path : {file("missing.png"), file("garbage.png"), file("truncated.png"),
                                     file("cut-in-a-chunk.png"), file("larger-than-memory.bmp")}) {
@@ -251,8 +261,8 @@ TEST_F(ResourceStoreTest, VeryWidePicturesNeverOverrunTheUpload)
     };
     // 10000 fits a decoded surface but its 16384-wide texture row does not fit
     // one; 20000 is refused by SDL_image itself.
-    const Case cases[] = {{8000, nullptr, 1}, {10000, "Texture too large: wide (16384 x 1)", 1},
-                          {20000, "Unable to load an image: ", 0}};
+    const Case cases[] = {
+        {8000, nullptr, 1}, {10000, "Texture too large: wide (16384 x 1)", 1}, {20000, "Unable to load an image: ", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         ResourceStore wideStore(reported.sink());

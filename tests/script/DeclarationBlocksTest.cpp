@@ -27,7 +27,10 @@ void expectLines(const std::vector<LineCase>& cases, std::string (*scriptOf)(con
     }
 }
 
-std::string headerScript(const std::string& line) { return "Header\ntitle = first\n" + line + "\nEnd\n"; }
+std::string headerScript(const std::string& line)
+{
+    return "Header\ntitle = first\n" + line + "\nEnd\n";
+}
 
 TEST(HeaderBlock, Lines)
 {
@@ -50,8 +53,7 @@ TEST(HeaderBlock, Lines)
 
 TEST(HeaderBlock, LastTempoRulesEveryTime)
 {
-    const Parsed parsed =
-        parseScript(showScript("#0.1 start\n#1.0 end\n", "", "bpm = 30\nbpm = 120\n"));
+    const Parsed parsed = parseScript(showScript("#0.1 start\n#1.0 end\n", "", "bpm = 30\nbpm = 120\n"));
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.calls, (Calls{"start 500", "end 2000"}));
 }
@@ -70,7 +72,10 @@ TEST(HeaderBlock, TempoIsTheParsersForCallers)
     EXPECT_EQ(timeToMs("#1.0", parser.tempo()), 1600);
 }
 
-std::string resourceScript(const std::string& line) { return "Header\nEnd\nResources\n" + line + "\nEnd\n"; }
+std::string resourceScript(const std::string& line)
+{
+    return "Header\nEnd\nResources\n" + line + "\nEnd\n";
+}
 
 TEST(ResourcesBlock, Lines)
 {
@@ -108,13 +113,17 @@ TEST(ResourcesBlock, UnknownSwitchIsOneUnlocatedLine)
 
 TEST(ResourcesBlock, ErrorKeepsEarlierDeclarations)
 {
-    const Parsed parsed = parseScript("Header\nEnd\nResources\na = image a.png\n\nb = wrong\nc = image c.png\nEnd\n", 2);
+    const Parsed parsed =
+        parseScript("Header\nEnd\nResources\na = image a.png\n\nb = wrong\nc = image c.png\nEnd\n", 2);
     EXPECT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.calls, (Calls{"image a a.png 0x2601 0x2900"}));
     EXPECT_EQ(parsed.errors, located(6, "Syntax error", "b = wrong"));
 }
 
-std::string objectScript(const std::string& line) { return "Header\nEnd\nResources\nEnd\nObjects\n" + line + "\nEnd\n"; }
+std::string objectScript(const std::string& line)
+{
+    return "Header\nEnd\nResources\nEnd\nObjects\n" + line + "\nEnd\n";
+}
 
 TEST(ObjectsBlock, Lines)
 {
@@ -145,7 +154,8 @@ TEST(ObjectsBlock, ArgumentTextsOutliveTheCall)
 {
     TempDir dir;
     std::string objects;
-    for (int at = 0; at < 200; ++at) objects += "o" + std::to_string(at) + " = layer (first" + std::to_string(at) + " s)\n";
+    for (int at = 0; at < 200; ++at)
+        objects += "o" + std::to_string(at) + " = layer (first" + std::to_string(at) + " s)\n";
     dir.write("data/script.txt", "Header\nEnd\nResources\nEnd\nObjects\n" + objects + "End\n");
     ScopedCwd cwd(dir.path());
     KeepingHost host;

@@ -56,7 +56,8 @@ Reading readGoingOn(const std::string& script)
     Reading reading;
     parser.observeScriptLines([&](const TokenList& tokens) {
         std::string line;
-        for (const std::string& token : tokens) line += (line.empty() ? "" : " ") + token;
+        for (const std::string& token : tokens)
+            line += (line.empty() ? "" : " ") + token;
         reading.observed.push_back(line);
     });
     StructuredDiagnostics diagnostics;
@@ -70,18 +71,18 @@ TEST(GoOnAfterErrors, EveryLineOfEveryBlockIsRead)
 {
     const Reading reading = readGoingOn(
         "Header\n"
-        "title x\n"                             // 2
-        "tracks = 2\n"                          // 3
-        "Title = y\n"                           // 4
+        "title x\n"     // 2
+        "tracks = 2\n"  // 3
+        "Title = y\n"   // 4
         "End\nResources\n"
-        "sky = image (a.png -mirror)\n"         // 7
-        "logo = image b.png\n"                  // 8
+        "sky = image (a.png -mirror)\n"  // 7
+        "logo = image b.png\n"           // 8
         "End\n"
         "Script\n"
-        "#0.0 enable logo\n"                    // 11
-        "#0.0 oops\n"                           // 12
-        "#0.0 logo.alpha = %0\n"                // 13
-        "@1 end\n"                              // 14
+        "#0.0 enable logo\n"      // 11
+        "#0.0 oops\n"             // 12
+        "#0.0 logo.alpha = %0\n"  // 13
+        "@1 end\n"                // 14
         "End\n");
     EXPECT_EQ(reading.blocksRead, (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(reading.diagnostics, (std::vector<std::string>{
@@ -101,34 +102,32 @@ TEST(GoOnAfterErrors, EveryLineOfEveryBlockIsRead)
 
 TEST(GoOnAfterErrors, ErrorsInSubScriptsNameTheRunsAndTheMissingArgument)
 {
-    const Reading reading = readGoingOn(showScript(
-        "#0.0 run (outer a.x)\n"       // 8
-        "#1.0 run (inner b.y)\n"       // 9
-        "#2.0 c.z = 1\n",              // 10
-        "Sub:outer\n"                  // 12
-        "#0.1 run (inner a.x)\n"       // 13
-        "End\n"
-        "Sub:inner\n"                  // 15
-        "#0.0 %0 = 1 to 2 in %1\n"     // 16
-        "#0.0 %0 = 3\n"                // 17
-        "End\n"));
+    const Reading reading =
+        readGoingOn(showScript("#0.0 run (outer a.x)\n"  // 8
+                               "#1.0 run (inner b.y)\n"  // 9
+                               "#2.0 c.z = 1\n",         // 10
+                               "Sub:outer\n"             // 12
+                               "#0.1 run (inner a.x)\n"  // 13
+                               "End\n"
+                               "Sub:inner\n"               // 15
+                               "#0.0 %0 = 1 to 2 in %1\n"  // 16
+                               "#0.0 %0 = 3\n"             // 17
+                               "End\n"));
     EXPECT_EQ(reading.blocksRead.back(), false);
-    EXPECT_EQ(reading.diagnostics,
-              (std::vector<std::string>{
-                  "16: Parameter undeclared\n"
-                  "  note 0: %1 is missing: the run gives 1 argument (%0 = a.x)\n"
-                  "  note 13: Sub:inner is run here | #0.1 run (inner a.x)\n"
-                  "  note 8: Sub:outer is run here | #0.0 run (outer a.x)",
-                  "16: Parameter undeclared\n"
-                  "  note 0: %1 is missing: the run gives 1 argument (%0 = b.y)\n"
-                  "  note 9: Sub:inner is run here | #1.0 run (inner b.y)",
-              }));
+    EXPECT_EQ(reading.diagnostics, (std::vector<std::string>{
+                                       "16: Parameter undeclared\n"
+                                       "  note 0: %1 is missing: the run gives 1 argument (%0 = a.x)\n"
+                                       "  note 13: Sub:inner is run here | #0.1 run (inner a.x)\n"
+                                       "  note 8: Sub:outer is run here | #0.0 run (outer a.x)",
+                                       "16: Parameter undeclared\n"
+                                       "  note 0: %1 is missing: the run gives 1 argument (%0 = b.y)\n"
+                                       "  note 9: Sub:inner is run here | #1.0 run (inner b.y)",
+                                   }));
     // The lines after each failure still run, arguments substituted and
     // times counted from the runs.
     EXPECT_EQ(reading.calls, (std::vector<std::string>{"set a x 1000 3", "set b y 4000 3", "set c z 8000 1"}));
-    EXPECT_EQ(reading.observed, (std::vector<std::string>{"#0.0 run outer a.x", "#0.1 run inner a.x",
-                                                          "#0.0 a.x = 3", "#1.0 run inner b.y", "#0.0 b.y = 3",
-                                                          "#2.0 c.z = 1"}));
+    EXPECT_EQ(reading.observed, (std::vector<std::string>{"#0.0 run outer a.x", "#0.1 run inner a.x", "#0.0 a.x = 3",
+                                                          "#1.0 run inner b.y", "#0.0 b.y = 3", "#2.0 c.z = 1"}));
 }
 
 TEST(GoOnAfterErrors, AnExpansionBeyondTheLineLimitStopsTheScriptBlock)

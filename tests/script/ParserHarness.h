@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "script/ScriptParser.h"
 #include "support/CollectedDiagnostics.h"
 #include "support/TempDir.h"
-#include "script/ScriptParser.h"
 
 struct Parsed {
     bool ok = false;
@@ -25,11 +25,12 @@ inline Parsed parseScript(const std::string& script, int blocks = 4, RecordingHo
     ScopedCwd cwd(dir.path());
     ScriptParser parser(host);
     bool (ScriptParser::*const readers[])() = {&ScriptParser::readHeader, &ScriptParser::readResources,
-                                              &ScriptParser::readObjects, &ScriptParser::readScript};
+                                               &ScriptParser::readObjects, &ScriptParser::readScript};
     Parsed result;
     CollectedDiagnostics diagnostics;
     result.ok = true;
-    for (int at = 0; at < blocks && result.ok; ++at) result.ok = (parser.*readers[at])();
+    for (int at = 0; at < blocks && result.ok; ++at)
+        result.ok = (parser.*readers[at])();
     result.errors = diagnostics.take();
     result.calls = host.calls;
     return result;
@@ -37,8 +38,7 @@ inline Parsed parseScript(const std::string& script, int blocks = 4, RecordingHo
 
 // Empty declaration blocks, then a Script block holding `body` (its first
 // line is line 8 of the file), then `tail`.
-inline std::string showScript(const std::string& body, const std::string& tail = "",
-                              const std::string& header = "")
+inline std::string showScript(const std::string& body, const std::string& tail = "", const std::string& header = "")
 {
     return "Header\n" + header + "End\nResources\nEnd\nObjects\nEnd\nScript\n" + body + "End\n" + tail;
 }

@@ -35,7 +35,8 @@ public:
     void createObject(const std::string& name, const std::string& kind, int argc, const char* const* argv) override
     {
         std::string line = "object " + name + " " + kind + " " + std::to_string(argc);
-        for (int at = 0; at < argc; ++at) line += " [" + std::string(argv[at]) + "]";
+        for (int at = 0; at < argc; ++at)
+            line += " [" + std::string(argv[at]) + "]";
         calls.push_back(line);
     }
     bool setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value) override
@@ -53,8 +54,8 @@ public:
                         uint32_t endTime, float endValue, const RampCurve& curve) override
     {
         static const char* const forms[] = {"line", "bezier", "catmull"};
-        record("curve", object, parameter, time, value, endTime, endValue, forms[static_cast<int>(curve.form)],
-               curve.p, curve.q);
+        record("curve", object, parameter, time, value, endTime, endValue, forms[static_cast<int>(curve.form)], curve.p,
+               curve.q);
         return accepts(object);
     }
     bool setEnabled(const std::string& object, uint32_t time, bool on, int track) override
@@ -65,7 +66,8 @@ public:
     bool setTrackTarget(uint32_t time, int track, int width, int height) override
     {
         record("target", time, track, width, height);
-        if (track >= 0 && track < 4) return true;
+        if (track >= 0 && track < 4)
+            return true;
         report("track id out of bounds");
         return false;
     }
@@ -105,7 +107,8 @@ private:
 
     bool accepts(const std::string& object)
     {
-        if (refused.count(object) == 0) return true;
+        if (refused.count(object) == 0)
+            return true;
         report("Undeclared object: " + object);
         return false;
     }

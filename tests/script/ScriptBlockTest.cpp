@@ -99,8 +99,8 @@ TEST(ScriptBlock, HostRefusalAddsScriptErrorAfterHostMessage)
 
 TEST(SubScripts, ArgumentsAndBaseTime)
 {
-    const Parsed parsed = parseScript(showScript("#2.0 run (fade logo.alpha #1.0)\n",
-                                                 "Sub:fade\n#0.0 %0 = 0 to 1 in %1\nEnd\n"));
+    const Parsed parsed =
+        parseScript(showScript("#2.0 run (fade logo.alpha #1.0)\n", "Sub:fade\n#0.0 %0 = 0 to 1 in %1\nEnd\n"));
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.calls, (Calls{"ramp logo alpha 8000 0 12000 1"}));
 }
@@ -108,8 +108,9 @@ TEST(SubScripts, ArgumentsAndBaseTime)
 // A curve's values may be arguments one by one, or the whole list may be one.
 TEST(SubScripts, CurveValuesTakeArguments)
 {
-    const std::string subs = "Sub:ease\n#0.0 %0 = 0 to 1 in #1.0 using bezier (%1 %2)\nEnd\n"
-                             "Sub:swing\n#0.0 a.b = 0 to 1 in @1 using catmull %0\nEnd\n";
+    const std::string subs =
+        "Sub:ease\n#0.0 %0 = 0 to 1 in #1.0 using bezier (%1 %2)\nEnd\n"
+        "Sub:swing\n#0.0 a.b = 0 to 1 in @1 using catmull %0\nEnd\n";
     const Parsed parsed = parseScript(showScript("#1.0 run (ease logo.alpha 0 1)\n#0.0 run (swing (-1 2))\n", subs));
     ASSERT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.calls, (Calls{"curve logo alpha 4000 0 8000 1 bezier 0 1", "curve a b 0 0 1000 1 catmull -1 2"}));
@@ -129,20 +130,22 @@ TEST(SubScripts, IndexIsTheUnsignedNumberAfterThePercentSign)
 
 TEST(SubScripts, NestedRunsAddTheirTimesAndExpandInPlace)
 {
-    const std::string subs = "Sub:outer\n#0.0 a.x = 1\n#0.1 run %1\n#0.2 a.x = 3\nEnd\n"
-                             "Sub:inner\n@0 %0 = 2\n@0.5 end\nEnd\n";
+    const std::string subs =
+        "Sub:outer\n#0.0 a.x = 1\n#0.1 run %1\n#0.2 a.x = 3\nEnd\n"
+        "Sub:inner\n@0 %0 = 2\n@0.5 end\nEnd\n";
     const std::string body = "#1.0 run (outer b \"inner b.y\")\n#0.0 run (inner c.y)\n#9.0 a.x = 4\n";
     const Parsed parsed = parseScript(showScript(body, subs));
     ASSERT_TRUE(parsed.ok) << parsed.errors;
-    EXPECT_EQ(parsed.calls, (Calls{"set a x 4000 1", "set b y 5000 2", "end 5500", "set a x 6000 3",
-                                   "set c y 0 2", "end 500", "set a x 36000 4"}));
+    EXPECT_EQ(parsed.calls, (Calls{"set a x 4000 1", "set b y 5000 2", "end 5500", "set a x 6000 3", "set c y 0 2",
+                                   "end 500", "set a x 36000 4"}));
 }
 
 TEST(SubScripts, OnlyWholeTokensAreSubstituted)
 {
     // The inner run gets the text %0 itself: a reference inside a group is not replaced.
-    const std::string subs = "Sub:a\n#0.0 run %1\n#0.0 run (b %0)\nEnd\nSub:b\n#0.0 x.y = %0\nEnd\n"
-                             "Sub:c\n%0 start\nEnd\n";
+    const std::string subs =
+        "Sub:a\n#0.0 run %1\n#0.0 run (b %0)\nEnd\nSub:b\n#0.0 x.y = %0\nEnd\n"
+        "Sub:c\n%0 start\nEnd\n";
     const Parsed parsed = parseScript(showScript("#0.0 run (a 5 (c @3))\n", subs));
     EXPECT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.calls, (Calls{"start 3000"}));

@@ -67,8 +67,9 @@ TEST(ScriptSource, BlockWithoutEndRunsToEndOfFileAndSearchesRestart)
 
 TEST(ScriptSource, FirstMatchingLineWinsEvenInsideAnotherBlock)
 {
-    const std::string script = "Script\n#0.0 run a\nEnd\nSub:b\nSub:a\n#0.0 end\nEnd\nSub:a\n#0.0 start\nEnd\n"
-                               "Header\nEnd\nResources\nEnd\nObjects\nEnd\n";
+    const std::string script =
+        "Script\n#0.0 run a\nEnd\nSub:b\nSub:a\n#0.0 end\nEnd\nSub:a\n#0.0 start\nEnd\n"
+        "Header\nEnd\nResources\nEnd\nObjects\nEnd\n";
     const Parsed parsed = parseScript(script);
     EXPECT_TRUE(parsed.ok) << parsed.errors;
     EXPECT_EQ(parsed.calls, (Calls{"end 0"}));
@@ -115,7 +116,8 @@ TEST(ScriptSource, ScriptThatIsNotARegularFileIsRefused)
 TEST(ScriptSource, DiagnosticsAreLocatedOnlyWhereTheyHaveALine)
 {
     TempDir dir;
-    dir.write("data/script.txt", "Header\nEnd\nResources\nsky = image (a.png -x)\nEnd\n\nObjects\n  o = \tlayer\nEnd\n");
+    dir.write("data/script.txt",
+              "Header\nEnd\nResources\nsky = image (a.png -x)\nEnd\n\nObjects\n  o = \tlayer\nEnd\n");
     ScopedCwd cwd(dir.path());
     std::vector<Diagnostic> reported;
     const DiagnosticSink previous = setDiagnosticSink([&](const Diagnostic& d) { reported.push_back(d); });

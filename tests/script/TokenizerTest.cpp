@@ -30,7 +30,7 @@ TEST(SplitTokens, SeparatorsQuotesGroupsAndEscapes)
         {"()()", {"", ""}},
         {"x = (abc def", {"x", "=", "abc def"}},
         {"x = \"abc def", {"x", "=", "abc def"}},
-        {"x (abc ", {"x", "abc "}},  // the text's end closes the group without trimming
+        {"x (abc ", {"x", "abc "}},        // the text's end closes the group without trimming
         {"\\\"quoted\\\"", {"quoted\""}},  // a lone escaped quote trims away
         {"a\\(b", {"a(", "b"}},
         {"a\\\\b", {"a\\b"}},
@@ -42,7 +42,8 @@ TEST(SplitTokens, SeparatorsQuotesGroupsAndEscapes)
         {"\"(x)\"", {"(x)"}},
         {"", {}},
     };
-    for (const SplitCase& c : cases) EXPECT_EQ(splitTokens(c.text), c.tokens) << c.text;
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(splitTokens(c.text), c.tokens) << c.text;
 }
 
 TEST(TrimText, BlanksAndOnePairOfQuotes)
@@ -120,12 +121,14 @@ TEST(CheckTimeDrawingRand, BarsBeatsAndSeconds)
 {
     for (const char* yes : {"#1.0", "#4", "@0.5", "@-2", "#-1.-2", "#2.2.5", "@rand (1 2)"})
         EXPECT_TRUE(checkTimeDrawingRand(yes)) << yes;
-    for (const char* no : {"12", "#", "@", "#a.b", "#.5", "#5.", "@x", "", "$1"}) EXPECT_FALSE(checkTimeDrawingRand(no)) << no;
+    for (const char* no : {"12", "#", "@", "#a.b", "#.5", "#5.", "@x", "", "$1"})
+        EXPECT_FALSE(checkTimeDrawingRand(no)) << no;
     const std::string token = "@rand (1 2)";
     checkTimeDrawingRand(token);
     EXPECT_EQ(token, "@rand (1 2)");
     // The same test without rand forms.
-    for (const char* yes : {"#1.0", "#4", "@0.5", "@-2", "#-1.-2", "#2.2.5"}) EXPECT_TRUE(isPlainTime(yes)) << yes;
+    for (const char* yes : {"#1.0", "#4", "@0.5", "@-2", "#-1.-2", "#2.2.5"})
+        EXPECT_TRUE(isPlainTime(yes)) << yes;
     for (const char* no : {"12", "#", "@", "#a.b", "#.5", "#5.", "@x", "", "$1", "@rand (1 2)"})
         EXPECT_FALSE(isPlainTime(no)) << no;
 }
@@ -144,16 +147,30 @@ TEST(TimeToMs, TempoAndPrecision)
         const Tempo& tempo;
         int32_t ms;
     } cases[] = {
-        {"#0.0", standard, 0},       {"#0.1", standard, 1000},     {"#1.0", standard, 4000},
-        {"#2.2.5", standard, 10500}, {"@1.25", standard, 1250},    {"#0.6", standard, 6000},
-        {"#4", standard, 20000},     {"#0.1", fast, 500},          {"#-1.0", standard, -4000},
-        {"@-2", standard, -2000},    {"@0.0015", standard, 1},     {"@-0.0015", standard, -1},
-        {"#0.1", odd, 8571},         {"@1e3", standard, 1000000},     {"@rand (1 2)", standard, 0},
-        {"#0.0.7", standard, 699},   {"#0.3", nine, 19999},        {"@0.7", standard, 700},
-        {"x", standard, 0},          {"@99999999999", standard, std::numeric_limits<int32_t>::max()},
+        {"#0.0", standard, 0},
+        {"#0.1", standard, 1000},
+        {"#1.0", standard, 4000},
+        {"#2.2.5", standard, 10500},
+        {"@1.25", standard, 1250},
+        {"#0.6", standard, 6000},
+        {"#4", standard, 20000},
+        {"#0.1", fast, 500},
+        {"#-1.0", standard, -4000},
+        {"@-2", standard, -2000},
+        {"@0.0015", standard, 1},
+        {"@-0.0015", standard, -1},
+        {"#0.1", odd, 8571},
+        {"@1e3", standard, 1000000},
+        {"@rand (1 2)", standard, 0},
+        {"#0.0.7", standard, 699},
+        {"#0.3", nine, 19999},
+        {"@0.7", standard, 700},
+        {"x", standard, 0},
+        {"@99999999999", standard, std::numeric_limits<int32_t>::max()},
         {"@-99999999999", standard, std::numeric_limits<int32_t>::min()},
     };
-    for (const Case& c : cases) EXPECT_EQ(timeToMs(c.token, c.tempo), c.ms) << c.token << " at " << c.tempo.bpm;
+    for (const Case& c : cases)
+        EXPECT_EQ(timeToMs(c.token, c.tempo), c.ms) << c.token << " at " << c.tempo.bpm;
 }
 
 TEST(TimeToMs, TempoZeroIsDefined)

@@ -13,7 +13,8 @@
 TEST(BundledShow, ChecksWithOnlyTheBuffersTheGuideExplains)
 {
     const char* source = std::getenv("VORN_SOURCE_DIR");
-    if (!std::getenv("VORN_BINARY") || !source) GTEST_SKIP() << "needs VORN_BINARY and VORN_SOURCE_DIR";
+    if (!std::getenv("VORN_BINARY") || !source)
+        GTEST_SKIP() << "needs VORN_BINARY and VORN_SOURCE_DIR";
     TempDir dir;
     std::filesystem::copy(std::string(source) + "/data", dir.path() + "/data",
                           std::filesystem::copy_options::recursive);

@@ -17,7 +17,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int brightness(const testimages::Pixel& p) { return (p.r + p.g + p.b) / 3; }
+int brightness(const testimages::Pixel& p)
+{
+    return (p.r + p.g + p.b) / 3;
+}
 
 struct Area {
     int x, y, width, height;

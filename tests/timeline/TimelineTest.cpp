@@ -32,8 +32,8 @@ TEST(KeyframeTrack, KeysAndRampFollowTheWorkedExample)
     ASSERT_TRUE(track.addKey(0, 1.0f));
     ASSERT_TRUE(track.addKey(1000, 5.0f));
     ASSERT_TRUE(track.addRamp(2000, 5.0f, 3000, 10.0f));
-    expectValues(track, {{0, 1.0f}, {999, 1.0f}, {1000, 5.0f}, {2000, 5.0f},
-                         {2500, 7.5f}, {3000, 10.0f}, {100000, 10.0f}});
+    expectValues(track,
+                 {{0, 1.0f}, {999, 1.0f}, {1000, 5.0f}, {2000, 5.0f}, {2500, 7.5f}, {3000, 10.0f}, {100000, 10.0f}});
 }
 
 TEST(KeyframeTrack, EarlierKeyIsRefusedAndTrackKeepsItsKeys)
@@ -93,8 +93,8 @@ TEST(KeyframeTrack, EvaluatesAtAnyTimeInAnyOrder)
     ASSERT_TRUE(track.addKey(1000, 1.0f));
     ASSERT_TRUE(track.addKey(9000, 9.0f));
     ASSERT_TRUE(track.addRamp(10000, 10.0f, 11000, 20.0f));
-    expectValues(track, {{5000, 1.0f}, {100, 0.0f}, {10500, 15.0f}, {9500, 9.0f}, {999, 0.0f}, {20000, 20.0f},
-                         {1000, 1.0f}});
+    expectValues(track,
+                 {{5000, 1.0f}, {100, 0.0f}, {10500, 15.0f}, {9500, 9.0f}, {999, 0.0f}, {20000, 20.0f}, {1000, 1.0f}});
 }
 
 // A ramp may end before it starts; the key after it is then checked against
@@ -126,19 +126,22 @@ TEST(KeyframeTrack, ForwardPlaybackMatchesAForwardCursor)
             const float value = static_cast<float>(next(100));
             if (next(3) == 0) {
                 const uint32_t end = time + next(400) - 100;  // may end before it starts
-                if (!track.addRamp(time, value, end, value + 10.0f)) continue;
+                if (!track.addRamp(time, value, end, value + 10.0f))
+                    continue;
                 const int32_t span = static_cast<int32_t>(end - time);
                 keys.push_back({time, value, span != 0 ? static_cast<float>(10.0 / span) : 0.0f});
                 keys.push_back({end, value + 10.0f, 0.0f});
                 time = end;
             } else {
-                if (!track.addKey(time, value)) continue;
+                if (!track.addKey(time, value))
+                    continue;
                 keys.push_back({time, value, 0.0f});
             }
         }
         size_t cursor = 0;
         for (uint32_t t = 0; t < time + 500; t += 1 + next(40)) {
-            while (cursor + 1 < keys.size() && !(keys[cursor].time <= t && t < keys[cursor + 1].time)) ++cursor;
+            while (cursor + 1 < keys.size() && !(keys[cursor].time <= t && t < keys[cursor + 1].time))
+                ++cursor;
             const Keyframe& k = keys[cursor];
             const float expected = cursor + 1 < keys.size()
                                        ? static_cast<float>(k.value + static_cast<double>(t - k.time) * k.slope)

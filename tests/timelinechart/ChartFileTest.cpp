@@ -33,7 +33,8 @@ std::string contents(const std::string& path)
 std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -69,7 +70,8 @@ public:
             cairo_image_surface_get_data(surface) + static_cast<int>(y) * cairo_image_surface_get_stride(surface);
         uint32_t pixel = 0;
         std::memcpy(&pixel, row + static_cast<int>(x) * 4, 4);
-        return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF), static_cast<int>(pixel & 0xFF)};
+        return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                static_cast<int>(pixel & 0xFF)};
     }
 
 private:
@@ -141,7 +143,8 @@ TEST(ChartFile, RefusalsKeepWhatIsThereAndLeaveNothingBehind)
     for (const Case& c : cases) {
         const TempDir folder;
         const std::string path = folder.path() + "/" + c.file;
-        if (c.before) folder.write(c.file, c.before);
+        if (c.before)
+            folder.write(c.file, c.before);
         CollectedDiagnostics diagnostics;
         EXPECT_EQ(writeTimelineChart(smallShow(), {path, c.overwrite}), c.written) << c.name;
         const std::string said = diagnostics.take();

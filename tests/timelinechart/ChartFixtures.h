@@ -7,7 +7,8 @@ inline Origin scriptLine(int line, std::vector<int> runLines = {})
 {
     Origin origin;
     origin.line = {"data/script.txt", line};
-    for (int run : runLines) origin.runs.push_back({"data/script.txt", run});
+    for (int run : runLines)
+        origin.runs.push_back({"data/script.txt", run});
     return origin;
 }
 

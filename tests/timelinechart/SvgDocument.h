@@ -24,12 +24,14 @@ public:
     std::vector<xmlNodePtr> find(const std::string& path) const
     {
         std::vector<xmlNodePtr> nodes;
-        if (!document) return nodes;
+        if (!document)
+            return nodes;
         xmlXPathContextPtr context = xmlXPathNewContext(document);
         xmlXPathRegisterNs(context, BAD_CAST "s", BAD_CAST "http://www.w3.org/2000/svg");
         xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST path.c_str(), context);
         if (result && result->nodesetval)
-            for (int i = 0; i < result->nodesetval->nodeNr; ++i) nodes.push_back(result->nodesetval->nodeTab[i]);
+            for (int i = 0; i < result->nodesetval->nodeNr; ++i)
+                nodes.push_back(result->nodesetval->nodeTab[i]);
         xmlXPathFreeObject(result);
         xmlXPathFreeContext(context);
         return nodes;

@@ -15,7 +15,8 @@ std::string spansText(const TrackLane& lane)
 {
     std::string text;
     for (const EnabledSpan& span : lane.spans)
-        text += (text.empty() ? "" : " ") + std::to_string(span.from) + "-" + (span.open ? "" : std::to_string(span.to));
+        text +=
+            (text.empty() ? "" : " ") + std::to_string(span.from) + "-" + (span.open ? "" : std::to_string(span.to));
     return text;
 }
 
@@ -33,14 +34,16 @@ TEST(TimelineRecorder, SwitchEventsBecomeTheSpansTheObjectIsOn)
         {"on again while on", {{1000, true}, {2000, true}, {3000, false}}, "1000-3000"},
         {"off while off", {{500, false}, {1000, true}}, "1000-"},
         {"on and off at one time: never on", {{1000, true}, {1000, false}, {2000, true}}, "2000-"},
-        {"off and on at one time: on throughout", {{1000, true}, {2000, false}, {2000, true}, {3000, false}},
+        {"off and on at one time: on throughout",
+         {{1000, true}, {2000, false}, {2000, true}, {3000, false}},
          "1000-3000"},
         {"two spans", {{1000, true}, {2000, false}, {3000, true}, {4000, false}}, "1000-2000 3000-4000"},
     };
     for (const Case& c : cases) {
         TimelineRecorder recorder;
         int line = 1;
-        for (const Switch& event : c.events) recorder.switchObject(1, "logo", event.time, event.on, scriptLine(line++));
+        for (const Switch& event : c.events)
+            recorder.switchObject(1, "logo", event.time, event.on, scriptLine(line++));
         ASSERT_EQ(recorder.model().tracks.size(), 2u) << c.name;
         EXPECT_EQ(spansText(recorder.model().tracks[1]), c.spans) << c.name;
     }

@@ -12,7 +12,8 @@ namespace {
 std::vector<double> sortedNumbers(const std::vector<xmlNodePtr>& nodes, const char* attribute)
 {
     std::vector<double> numbers;
-    for (xmlNodePtr node : nodes) numbers.push_back(SvgDocument::number(node, attribute));
+    for (xmlNodePtr node : nodes)
+        numbers.push_back(SvgDocument::number(node, attribute));
     std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
@@ -20,7 +21,9 @@ std::vector<double> sortedNumbers(const std::vector<xmlNodePtr>& nodes, const ch
 // The x of a time, from the bar lines of smallShow: bar 0 at 0 ms, bar 4 at 8000 ms.
 class BarScale {
 public:
-    explicit BarScale(const std::vector<double>& bars) : zero(bars.front()), perMs((bars.back() - bars.front()) / 8000) {}
+    explicit BarScale(const std::vector<double>& bars) : zero(bars.front()), perMs((bars.back() - bars.front()) / 8000)
+    {
+    }
     double x(double ms) const { return zero + ms * perMs; }
 
 private:
@@ -41,7 +44,8 @@ TEST(TimelineSvg, BarsSpansKeysAndRunsStandWhereTheScriptPutsThem)
     // 120 beats per minute, 4 to a bar: bars 0 to 4 over 8000 ms, evenly.
     const std::vector<double> bars = sortedNumbers(svg.find("//s:line[@class='bar']"), "x1");
     ASSERT_EQ(bars.size(), 5u);
-    for (size_t i = 1; i < bars.size(); ++i) EXPECT_NEAR(bars[i] - bars[i - 1], (bars[4] - bars[0]) / 4, 0.02);
+    for (size_t i = 1; i < bars.size(); ++i)
+        EXPECT_NEAR(bars[i] - bars[i - 1], (bars[4] - bars[0]) / 4, 0.02);
     EXPECT_GT(bars[4] - bars[0], 600);
     EXPECT_NEAR(SvgDocument::number(svg.find("//s:line[@class='start']")[0], "x1"), bars[0], 0.01);
     EXPECT_NEAR(SvgDocument::number(svg.find("//s:line[@class='end']")[0], "x1"), bars[4], 0.01);
@@ -52,18 +56,21 @@ TEST(TimelineSvg, BarsSpansKeysAndRunsStandWhereTheScriptPutsThem)
     const xmlNodePtr spanBox = svg.find("//s:g[@class='span']/s:rect")[0];
     EXPECT_NEAR(SvgDocument::number(spanBox, "x"), scale.x(2000), 0.02);
     EXPECT_NEAR(SvgDocument::number(spanBox, "width"), scale.x(6000) - scale.x(2000), 0.02);
-    EXPECT_EQ(SvgDocument::content(svg.find("//s:g[@class='span']/s:title")[0]),
-              "logo on track 0 from 0:02.000 to 0:06.000\nenabled at data/script.txt:20\ndisabled at data/script.txt:30");
+    EXPECT_EQ(
+        SvgDocument::content(svg.find("//s:g[@class='span']/s:title")[0]),
+        "logo on track 0 from 0:02.000 to 0:06.000\nenabled at data/script.txt:20\ndisabled at data/script.txt:30");
 
     // The ramp's two ends: 0 at 2000 (low in its row), 1 at 4000 (high).
-    const std::vector<xmlNodePtr> ramp = svg.find("//s:circle[@class='key'][starts-with(s:title, 'logo.alpha = 0 to 1')]");
+    const std::vector<xmlNodePtr> ramp =
+        svg.find("//s:circle[@class='key'][starts-with(s:title, 'logo.alpha = 0 to 1')]");
     ASSERT_EQ(ramp.size(), 2u);
     EXPECT_NEAR(SvgDocument::number(ramp[0], "cx"), scale.x(2000), 0.02);
     EXPECT_NEAR(SvgDocument::number(ramp[1], "cx"), scale.x(4000), 0.02);
     EXPECT_GT(SvgDocument::number(ramp[0], "cy"), SvgDocument::number(ramp[1], "cy") + 10);
     EXPECT_EQ(SvgDocument::content(ramp[0]),
               "logo.alpha = 0 to 1 from 0:02.000 to 0:04.000\ndata/script.txt:12\nrun at data/script.txt:25");
-    const std::vector<xmlNodePtr> held = svg.find("//s:circle[@class='key'][starts-with(s:title, 'logo.alpha = 0.5 at')]");
+    const std::vector<xmlNodePtr> held =
+        svg.find("//s:circle[@class='key'][starts-with(s:title, 'logo.alpha = 0.5 at')]");
     ASSERT_EQ(held.size(), 1u);
     EXPECT_NEAR(SvgDocument::number(held[0], "cx"), scale.x(6000), 0.02);
 
@@ -81,7 +88,9 @@ TEST(TimelineSvg, BarsSpansKeysAndRunsStandWhereTheScriptPutsThem)
 TEST(TimelineSvg, TooltipsWriteTimesAsTheCallerAsks)
 {
     ChartOptions options;
-    options.timeText = [](uint32_t ms) { return "#" + std::to_string(ms / 2000) + "." + std::to_string(ms % 2000 / 500); };
+    options.timeText = [](uint32_t ms) {
+        return "#" + std::to_string(ms / 2000) + "." + std::to_string(ms % 2000 / 500);
+    };
     const SvgDocument svg(timelineSvg(smallShow(), options));
     EXPECT_EQ(svg.find("//s:circle[s:title='logo.alpha = 0.5 at #3.0\ndata/script.txt:31']").size(), 1u);
 }
@@ -97,17 +106,20 @@ TEST(TimelineSvg, DrawsWhatTheShowHasAndOnlyThat)
     const Case cases[] = {
         {"no music, no loudness", [](TimelineModel&) {}, "//s:path[@class='loudness']", 0},
         {"music, its loudness",
-         [](TimelineModel& show) { show.loudness = {0, 10, std::vector<float>(800, 0.5f)}; },
+         [](TimelineModel& show) {
+             show.loudness = {0, 10, std::vector<float>(800, 0.5f)};
+         },
          "//s:path[@class='loudness']", 1},
         {"a tempo of 0 draws no bars", [](TimelineModel& show) { show.tempo.beatsPerMinute = 0; },
          "//s:line[@class='bar']", 0},
-        {"a show without an end has no end mark", [](TimelineModel& show) { show.endMs = 0; },
-         "//s:line[@class='end']", 0},
+        {"a show without an end has no end mark", [](TimelineModel& show) { show.endMs = 0; }, "//s:line[@class='end']",
+         0},
         {"a narrowed span leaves out the runs before it", [](TimelineModel& show) { show.drawFromMs = 5000; },
          "//s:g[@class='run']", 0},
         {"errors are listed under a heading",
          [](TimelineModel& show) {
-             show.errors.push_back({Level::Error, "Undeclared object: lgo", "data/script.txt", 7, "#1.0 enable lgo", {}});
+             show.errors.push_back(
+                 {Level::Error, "Undeclared object: lgo", "data/script.txt", 7, "#1.0 enable lgo", {}});
              show.errors.push_back({Level::Error, "Script error", "data/script.txt", 7, "#1.0 enable lgo", {}});
          },
          "//s:text[contains(@class, 'error')]", 3},

@@ -27,8 +27,7 @@ double definedValue(const ParameterKey& key, double u)
     const double b = key.endValue;
     const double v = 1 - u;
     switch (key.shape) {
-    case RampShape::Bezier:
-        return v * v * v * a + 3 * v * v * u * key.p + 3 * v * u * u * key.q + u * u * u * b;
+    case RampShape::Bezier: return v * v * v * a + 3 * v * v * u * key.p + 3 * v * u * u * key.q + u * u * u * b;
     case RampShape::Catmull: {
         // Hermite form of the uniform Catmull-Rom segment from a to b with
         // p before a and q after b.
@@ -37,8 +36,7 @@ double definedValue(const ParameterKey& key, double u)
         return (2 * u * u * u - 3 * u * u + 1) * a + (u * u * u - 2 * u * u + u) * startTangent +
                (-2 * u * u * u + 3 * u * u) * b + (u * u * u - u * u) * endTangent;
     }
-    case RampShape::Straight:
-        break;
+    case RampShape::Straight: break;
     }
     return a + (b - a) * u;
 }
@@ -48,10 +46,8 @@ double definedValue(const ParameterKey& key, double u)
 TEST(ValueCurves, EveryRampIsTheCubicItsDefinitionGives)
 {
     const ParameterKey ramps[] = {
-        ramp(RampShape::Straight, 2, -3, 0, 0),
-        ramp(RampShape::Bezier, 0, 1, 2, -1),      // overshoots both ways
-        ramp(RampShape::Bezier, 1, 1, 1, 1),
-        ramp(RampShape::Catmull, 0, 1, -4, 6),
+        ramp(RampShape::Straight, 2, -3, 0, 0), ramp(RampShape::Bezier, 0, 1, 2, -1),  // overshoots both ways
+        ramp(RampShape::Bezier, 1, 1, 1, 1),    ramp(RampShape::Catmull, 0, 1, -4, 6),
         ramp(RampShape::Catmull, 5, 2, 9, -3),
     };
     for (const ParameterKey& key : ramps) {

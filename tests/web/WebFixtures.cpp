@@ -11,8 +11,8 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "player/GlSetup.h"
 #include "player/HeadlessContext.h"
-#include "engine/Engine.h"
 #include "support/ChunkWriter.h"
 #include "support/TestImages.h"
 
@@ -46,8 +46,8 @@ Picture patternPicture(int width, int height, bool softEdge)
             const auto channel = [&](int value) { return static_cast<uint8_t>(line ? value / 3 : value); };
             const int edge = std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y));
             const int alpha = softEdge ? std::min(255, edge * 16) : 255;
-            picture.at(x, y) = Pixel{channel(255 * x / width), channel(255 * y / height), channel(160),
-                                     static_cast<uint8_t>(alpha)};
+            picture.at(x, y) =
+                Pixel{channel(255 * x / width), channel(255 * y / height), channel(160), static_cast<uint8_t>(alpha)};
         }
     return picture;
 }
@@ -319,12 +319,9 @@ End
 )";
 
 const std::vector<TestShow> kTestShows = {
-    {"blend-modes", kBlendModes, {500, 1500}},
-    {"buffer-pass", kBufferPass, {500, 1500}},
-    {"reference", kReference, {700}},
-    {"lit-model", kLitModel, {400, 1600}},
-    {"sphere-map", kSphereMap, {500, 1500}},
-    {"curves", kCurves, {700, 1300}},
+    {"blend-modes", kBlendModes, {500, 1500}}, {"buffer-pass", kBufferPass, {500, 1500}},
+    {"reference", kReference, {700}},          {"lit-model", kLitModel, {400, 1600}},
+    {"sphere-map", kSphereMap, {500, 1500}},   {"curves", kCurves, {700, 1300}},
     {"materials", kMaterials, {500, 1500}},
 };
 
@@ -343,24 +340,24 @@ bool writeTestShows(const std::string& root)
         std::filesystem::create_directories(data, error);
         if (error || !write(data + "/script.txt", show.script))
             return false;
-        bool written = testimages::writePng(data + "/pattern.png", patternPicture(128, 128, false)) &&
-                       testimages::writePng(data + "/soft.png", patternPicture(96, 80, true)) &&
-                       testimages::writePng(data + "/glow.png", glowPicture(64)) &&
-                       write(data + "/box.3ds", SceneFile({NamedObjectChunk("box", FlatSidedCube(0.0f, 1.0f))})) &&
-                       write(data + "/ball.3ds",
-                             SceneFile({MaterialWithMap("chrome", "pattern.png"), MaterialWithMap("tiles", "pattern.png"),
-                                        NamedObjectChunk("ball", sphereMesh(1.0f, 16, 24, "chrome")),
-                                        NamedObjectChunk("box", FlatSidedCube(0.0f, 0.5f, "tiles"))})) &&
-                       write(data + "/materials.3ds",
-                             SceneFile({MaterialWithMap("chrome", "pattern.png"),
-                                        plainMaterial("grey", 200, 200, 200, 0, false),
-                                        plainMaterial("red", 220, 40, 30, 60, false), MaterialWithMap("tiles", "pattern.png"),
-                                        plainMaterial("gold", 230, 180, 40, 30, true),
-                                        NamedObjectChunk("ball", sphereMesh(0.8f, 16, 24, "chrome")),
-                                        NamedObjectChunk("grey", FlatSidedCube(-1.7f, 0.5f, "grey")),
-                                        NamedObjectChunk("mixed", FlatSidedCube(1.7f, 0.5f, {{"red", 0, 6}, {"tiles", 6, 6}})),
-                                        NamedObjectChunk("tiles", FlatSidedCube(0.0f, 0.4f, "tiles")),
-                                        NamedObjectChunk("gold", FlatSidedCube(0.0f, 0.45f, "gold"))}));
+        bool written =
+            testimages::writePng(data + "/pattern.png", patternPicture(128, 128, false)) &&
+            testimages::writePng(data + "/soft.png", patternPicture(96, 80, true)) &&
+            testimages::writePng(data + "/glow.png", glowPicture(64)) &&
+            write(data + "/box.3ds", SceneFile({NamedObjectChunk("box", FlatSidedCube(0.0f, 1.0f))})) &&
+            write(data + "/ball.3ds",
+                  SceneFile({MaterialWithMap("chrome", "pattern.png"), MaterialWithMap("tiles", "pattern.png"),
+                             NamedObjectChunk("ball", sphereMesh(1.0f, 16, 24, "chrome")),
+                             NamedObjectChunk("box", FlatSidedCube(0.0f, 0.5f, "tiles"))})) &&
+            write(data + "/materials.3ds",
+                  SceneFile({MaterialWithMap("chrome", "pattern.png"), plainMaterial("grey", 200, 200, 200, 0, false),
+                             plainMaterial("red", 220, 40, 30, 60, false), MaterialWithMap("tiles", "pattern.png"),
+                             plainMaterial("gold", 230, 180, 40, 30, true),
+                             NamedObjectChunk("ball", sphereMesh(0.8f, 16, 24, "chrome")),
+                             NamedObjectChunk("grey", FlatSidedCube(-1.7f, 0.5f, "grey")),
+                             NamedObjectChunk("mixed", FlatSidedCube(1.7f, 0.5f, {{"red", 0, 6}, {"tiles", 6, 6}})),
+                             NamedObjectChunk("tiles", FlatSidedCube(0.0f, 0.4f, "tiles")),
+                             NamedObjectChunk("gold", FlatSidedCube(0.0f, 0.45f, "gold"))}));
         if (!written)
             return false;
         table += std::string("  {\"name\": \"") + show.name + "\", \"times\": [";

@@ -127,7 +127,8 @@ int main(int argc, char** argv)
         bezier(1, 1, {0.2, 0.6, 0.25}, "(1 1) eases out"),
         bezier(-0.5, 1.5, {0.55, 0.3, 0.65}, "(-0.5 1.5) overshoots"),
     };
-    for (int i = 0; i < 4; ++i) drawCurve(cr, left, eases[i], 3 - i);
+    for (int i = 0; i < 4; ++i)
+        drawCurve(cr, left, eases[i], 3 - i);
 
     drawAxes(cr, right, "0, 3, 1, 4, 2: catmull ramps and straight ones", {0, 1, 2, 3, 4});
     drawCurve(cr, right, chain(false, {0.6, 0.6, 0.6}, "straight ramps"), 1);

@@ -9,8 +9,8 @@
 
 Colour mix(const Colour& from, const Colour& to, float amount)
 {
-    return {from.r + (to.r - from.r) * amount, from.g + (to.g - from.g) * amount,
-            from.b + (to.b - from.b) * amount, from.a + (to.a - from.a) * amount};
+    return {from.r + (to.r - from.r) * amount, from.g + (to.g - from.g) * amount, from.b + (to.b - from.b) * amount,
+            from.a + (to.a - from.a) * amount};
 }
 
 Colour scaled(const Colour& colour, float factor)
@@ -124,7 +124,10 @@ float lattice(int x, int y, int period, uint32_t seed)
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }
 
-float smooth(float t) { return t * t * (3 - 2 * t); }
+float smooth(float t)
+{
+    return t * t * (3 - 2 * t);
+}
 
 }  // namespace
 
@@ -134,9 +137,10 @@ float tiledNoise(float x, float y, int period, uint32_t seed)
     const int y0 = static_cast<int>(std::floor(y));
     const float fx = smooth(x - x0);
     const float fy = smooth(y - y0);
-    const float top = lattice(x0, y0, period, seed) + (lattice(x0 + 1, y0, period, seed) - lattice(x0, y0, period, seed)) * fx;
-    const float bottom =
-        lattice(x0, y0 + 1, period, seed) + (lattice(x0 + 1, y0 + 1, period, seed) - lattice(x0, y0 + 1, period, seed)) * fx;
+    const float top =
+        lattice(x0, y0, period, seed) + (lattice(x0 + 1, y0, period, seed) - lattice(x0, y0, period, seed)) * fx;
+    const float bottom = lattice(x0, y0 + 1, period, seed) +
+                         (lattice(x0 + 1, y0 + 1, period, seed) - lattice(x0, y0 + 1, period, seed)) * fx;
     return top + (bottom - top) * fy;
 }
 
@@ -160,4 +164,7 @@ uint32_t Dice::next()
     return state >> 8;
 }
 
-float Dice::unit() { return static_cast<float>(next() & 0xFFFFFF) / 16777215.0f; }
+float Dice::unit()
+{
+    return static_cast<float>(next() & 0xFFFFFF) / 16777215.0f;
+}

@@ -14,7 +14,10 @@ constexpr int kRate = 44100;
 constexpr int kBars = 24;
 constexpr float kPi = 3.14159265f;
 
-float midiFrequency(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
+float midiFrequency(int note)
+{
+    return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
+}
 
 // The chord of each bar: A minor, F, C, G, over and over (root first).
 const int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}};
@@ -80,7 +83,10 @@ bool Track::writeWav(const std::string& path) const
     return static_cast<bool>(out);
 }
 
-float saw(float phase) { return 2 * (phase - std::floor(phase + 0.5f)); }
+float saw(float phase)
+{
+    return 2 * (phase - std::floor(phase + 0.5f));
+}
 
 void kick(Track& track, size_t start)
 {
@@ -155,7 +161,10 @@ void arpeggioBar(Track& track, int bar)
     }
 }
 
-bool inGroove(int bar) { return bar >= 4 && bar < 22 && bar != 12 && bar != 13; }
+bool inGroove(int bar)
+{
+    return bar >= 4 && bar < 22 && bar != 12 && bar != 13;
+}
 
 void drumsBar(Track& track, int bar)
 {
@@ -169,7 +178,10 @@ void drumsBar(Track& track, int bar)
     }
 }
 
-void crash(Track& track, int bar) { noiseHit(track, track.beatStart(bar, 0), 2.5f, 1.6f, 0.3f, static_cast<uint32_t>(bar)); }
+void crash(Track& track, int bar)
+{
+    noiseHit(track, track.beatStart(bar, 0), 2.5f, 1.6f, 0.3f, static_cast<uint32_t>(bar));
+}
 
 }  // namespace
 

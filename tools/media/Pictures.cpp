@@ -129,7 +129,10 @@ Canvas glowingText(const TextMask& mask, Colour top, Colour bottom, Colour glowC
     return canvas;
 }
 
-TextMask emptyMask() { return TextMask{512, 384, std::vector<float>(512 * 384, 0.0f)}; }
+TextMask emptyMask()
+{
+    return TextMask{512, 384, std::vector<float>(512 * 384, 0.0f)};
+}
 
 Canvas logo()
 {
@@ -215,15 +218,20 @@ Canvas glowBand()
     });
 }
 
-Canvas white() { return Canvas(4, 4, {1, 1, 1, 1}); }
+Canvas white()
+{
+    return Canvas(4, 4, {1, 1, 1, 1});
+}
 
 std::vector<PictureFile> pictureFiles()
 {
     std::vector<PictureFile> files = {
-        {"nebula.png", nebula},     {"stars.png", starField},       {"static.png", staticNoise},
-        {"flare.png", flare},       {"logo.png", logo},             {"subtitle.png", subtitle},
-        {"thanks.png", farewell},   {"chrome.png", chromeEnvironment}, {"tech.png", techPanels},
-        {"plate.png", metalPlate},  {"glow.png", glowBand},         {"white.png", white},
+        {"nebula.png", nebula},      {"stars.png", starField},
+        {"static.png", staticNoise}, {"flare.png", flare},
+        {"logo.png", logo},          {"subtitle.png", subtitle},
+        {"thanks.png", farewell},    {"chrome.png", chromeEnvironment},
+        {"tech.png", techPanels},    {"plate.png", metalPlate},
+        {"glow.png", glowBand},      {"white.png", white},
         {"spark.png", glint},
     };
     static const char* const burstNames[] = {"burst0.png", "burst1.png", "burst2.png", "burst3.png",

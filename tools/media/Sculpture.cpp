@@ -13,9 +13,18 @@ struct Point {
     float x, y, z;
 };
 
-Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point cross(Point a, Point b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float dot(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Point minus(Point a, Point b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Point cross(Point a, Point b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float dot(Point a, Point b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // One mesh while it is built: corners, texture coordinates, triangles with
 // their smoothing groups, and the name of its material.
@@ -173,8 +182,7 @@ Chunk meshObject(const MeshBuild& mesh)
     std::vector<std::vector<float>> points;
     for (const Point& p : mesh.points)
         points.push_back({p.x, p.y, p.z});
-    const Chunk triangles =
-        Chunk(0x4100).child(VertexList(points)).child(TexCoordList(mesh.texCoords)).child(faces);
+    const Chunk triangles = Chunk(0x4100).child(VertexList(points)).child(TexCoordList(mesh.texCoords)).child(faces);
     return NamedObjectChunk(mesh.name, triangles);
 }
 
@@ -184,7 +192,8 @@ std::vector<MeshBuild> sculptureMeshes()
                                      torus("RingB", "Chrome", 2.2f, 0.09f, 1)};
     for (int k = 0; k < 4; ++k) {
         const float angle = kPi / 4 + kPi / 2 * k;
-        meshes.push_back(cube("Sat" + std::to_string(k + 1), {3.0f * std::cos(angle), 0, 3.0f * std::sin(angle)}, 0.32f));
+        meshes.push_back(
+            cube("Sat" + std::to_string(k + 1), {3.0f * std::cos(angle), 0, 3.0f * std::sin(angle)}, 0.32f));
     }
     meshes.push_back(halo(2.6f, 3.7f));  // translucent, so drawn last
     return meshes;
@@ -194,10 +203,9 @@ std::vector<MeshBuild> sculptureMeshes()
 
 std::string sculptureFile()
 {
-    std::vector<Chunk> editor = {material("Chrome", "chrome.png", 200, 210, 230),
-                                 material("Tech", "tech.png", 140, 150, 170),
-                                 material("Plate", "plate.png", 230, 180, 110),
-                                 material("Glow", "glow.png", 255, 160, 60)};
+    std::vector<Chunk> editor = {
+        material("Chrome", "chrome.png", 200, 210, 230), material("Tech", "tech.png", 140, 150, 170),
+        material("Plate", "plate.png", 230, 180, 110), material("Glow", "glow.png", 255, 160, 60)};
     for (const MeshBuild& mesh : sculptureMeshes())
         editor.push_back(meshObject(mesh));
     return SceneFile(editor);

@@ -31,12 +31,10 @@ public:
     bool addImage(const std::string& name, const std::string& file, int filter, int wrap) override;
     bool addReference(const std::string& name, const std::string& target) override;
     bool addBuffer(const std::string& name, int width, int height, int filter, int wrap) override;
-    void createObject(const std::string& name, const std::string& kind, int argc,
-                      const char* const* argv) override;
-    bool setParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                      float value) override;
-    bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                       float value, uint32_t endTime, float endValue) override;
+    void createObject(const std::string& name, const std::string& kind, int argc, const char* const* argv) override;
+    bool setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value) override;
+    bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                       uint32_t endTime, float endValue) override;
     bool curveParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
                         uint32_t endTime, float endValue, const RampCurve& curve) override;
     bool setEnabled(const std::string& object, uint32_t time, bool on, int track) override;
@@ -97,8 +95,8 @@ public:
     bool createTracks();
     // createObject's steps after the kind lookup, for an object made
     // elsewhere: init, parameter tracks keyed with the defaults.
-    void addObject(const std::string& name, const std::string& kind,
-                   std::unique_ptr<SceneObject> object, int argc, const char* const* argv);
+    void addObject(const std::string& name, const std::string& kind, std::unique_ptr<SceneObject> object, int argc,
+                   const char* const* argv);
 
     // The most tracks a header may ask for.
     static constexpr int maxTracks = 1024;
@@ -130,9 +128,9 @@ private:
     // increasing order; an object without an entry is off there all show.
     // Empty until createTracks, which makes trackCount of them.
     std::vector<std::vector<ObjectSwitch>> switchTracks;
-    std::vector<KeyframeTrack> targetWidth;                   // [track]
-    std::vector<KeyframeTrack> targetHeight;                  // [track]
-    std::vector<char> objectOn;  // [object], this frame; sized at declaration so frames allocate nothing
+    std::vector<KeyframeTrack> targetWidth;   // [track]
+    std::vector<KeyframeTrack> targetHeight;  // [track]
+    std::vector<char> objectOn;               // [object], this frame; sized at declaration so frames allocate nothing
     uint32_t origin = 0;
     uint32_t endTimeMs = 0;
     uint32_t lastTick = 0;

@@ -16,8 +16,8 @@ public:
     bool create(const std::string& name, const std::string& kind, int argc, const char* const* argv);
     // create's steps after the kind lookup, for an object made elsewhere
     // (null when it could not be made).
-    bool add(const std::string& name, const std::string& kind, std::unique_ptr<SceneObject> object,
-             int argc, const char* const* argv);
+    bool add(const std::string& name, const std::string& kind, std::unique_ptr<SceneObject> object, int argc,
+             const char* const* argv);
 
     // Index of the first object with exactly this name, or -1.
     int indexOf(const std::string& name) const;

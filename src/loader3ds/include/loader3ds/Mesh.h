@@ -49,7 +49,8 @@ public:
 private:
     void dropFacesOutsideVertices();
     bool splitSmoothingGroups();
-    bool splitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listLength, std::vector<uint32_t>& copySources);
+    bool splitVertex(uint32_t vertex, const uint32_t* faceList, uint32_t listLength,
+                     std::vector<uint32_t>& copySources);
     void appendVertexCopies(const std::vector<uint32_t>& copySources);
     bool buildNormals();
     Vec3 faceNormal(const MeshFace& face) const;

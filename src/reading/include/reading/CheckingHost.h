@@ -111,8 +111,8 @@ private:
     std::vector<DiagnosticNote> orderNotes(const std::string& keyed, uint32_t time);
     std::vector<DiagnosticNote> refusedKeyNotes(const std::string& object, const std::string* parameter,
                                                 const std::string& keyed, uint32_t time);
-    bool passRamp(const std::string& object, const std::string& parameter, uint32_t time, float value,
-                  uint32_t endTime, float endValue, const RampCurve& curve);
+    bool passRamp(const std::string& object, const std::string& parameter, uint32_t time, float value, uint32_t endTime,
+                  float endValue, const RampCurve& curve);
     void checkCurveRange(const std::string& object, const std::string& parameter, float value, float endValue,
                          const RampCurve& curve);
     void checkTime(uint32_t time);

@@ -63,7 +63,7 @@ private:
     ReportLine reportLine;
     DecodePicture pictureDecoder;
     std::vector<std::string> names;
-    std::vector<TextureRecord> records;  // parallel to names
+    std::vector<TextureRecord> records;     // parallel to names
     std::vector<uint32_t> createdTextures;  // not those of references, which share them
 };
 

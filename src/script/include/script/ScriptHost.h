@@ -28,15 +28,13 @@ public:
     virtual bool addReference(const std::string& name, const std::string& target) = 0;
     virtual bool addBuffer(const std::string& name, int width, int height, int filter, int wrap) = 0;
     // argv holds argc texts that stay valid for the rest of the process.
-    virtual void createObject(const std::string& name, const std::string& kind, int argc,
-                              const char* const* argv) = 0;
-    virtual bool setParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                              float value) = 0;
-    virtual bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                               float value, uint32_t endTime, float endValue) = 0;
+    virtual void createObject(const std::string& name, const std::string& kind, int argc, const char* const* argv) = 0;
+    virtual bool setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value) = 0;
+    virtual bool rampParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                               uint32_t endTime, float endValue) = 0;
     // A ramp that follows the curve instead of a straight line.
-    virtual bool curveParameter(const std::string& object, const std::string& parameter, uint32_t time,
-                                float value, uint32_t endTime, float endValue, const RampCurve& curve) = 0;
+    virtual bool curveParameter(const std::string& object, const std::string& parameter, uint32_t time, float value,
+                                uint32_t endTime, float endValue, const RampCurve& curve) = 0;
     virtual bool setEnabled(const std::string& object, uint32_t time, bool on, int track) = 0;
     virtual bool setTrackTarget(uint32_t time, int track, int width, int height) = 0;
     virtual bool resetObject(const std::string& object, uint32_t time) = 0;

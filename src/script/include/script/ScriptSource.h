@@ -45,5 +45,5 @@ private:
     bool loaded = false;
     std::vector<std::string> lines;
     std::unordered_map<std::string_view, int> firstLineOf;  // first line of each indexed name
-    std::vector<int> nextEnd;  // for each index, the first "End" line at or after it
+    std::vector<int> nextEnd;                               // for each index, the first "End" line at or after it
 };
