@@ -77,8 +77,11 @@ bool CheckingHost::setParameter(const std::string& object, const std::string& pa
     const std::string keyed = object + "." + parameter;
     const bool accepted = command([&] { return engine.setParameter(object, parameter, time, value); },
                                   [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
-    if (accepted)
+    if (accepted) {
         keyAccepted(keyed, time, time, 1);
+        if (observer)
+            observer->keyAccepted({object, parameter, time, value, false, time, value, RampCurve(), parser.origin()});
+    }
     return accepted;
 }
 
@@ -107,8 +110,11 @@ bool CheckingHost::passRamp(const std::string& object, const std::string& parame
     const bool accepted =
         command([&] { return engine.curveParameter(object, parameter, time, value, endTime, endValue, curve); },
                 [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
-    if (accepted)
+    if (accepted) {
         keyAccepted(keyed, time, endTime, 2);
+        if (observer)
+            observer->keyAccepted({object, parameter, time, value, true, endTime, endValue, curve, parser.origin()});
+    }
     return accepted;
 }
 
@@ -149,6 +155,8 @@ bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on,
     if (!accepted)
         return false;
     keyAccepted(keyed, time, time, 1);
+    if (observer)
+        observer->switchAccepted({object, track, time, on, parser.origin()});
     const auto facts = objects.find(object);
     if (on && facts != objects.end())
         facts->second.enabled = true;
@@ -167,8 +175,11 @@ bool CheckingHost::setTrackTarget(uint32_t time, int track, int width, int heigh
                                           return trackNotes(track);
                                       return orderNotes(keyed, time);
                                   });
-    if (accepted)
+    if (accepted) {
         keyAccepted(keyed, time, time, 1);
+        if (observer)
+            observer->routingAccepted({track, time, width, height, parser.origin()});
+    }
     return accepted;
 }
 
@@ -189,6 +200,8 @@ bool CheckingHost::resetObject(const std::string& object, uint32_t time)
     const bool accepted = command([&] { return engine.resetObject(object, time); }, explain);
     for (int i = 0; accepted && i < table.entryCount; ++i)
         keyAccepted(object + "." + table.names[i], time, time, 1);
+    if (accepted && observer)
+        observer->resetAccepted({object, time, parser.origin()});
     return accepted;
 }
 

@@ -31,6 +31,15 @@ CheckingHost::CheckingHost(Engine& show)
     parser.observeScriptLines([this](const TokenList& tokens) { onScriptLine(tokens); });
 }
 
+void CheckingHost::observeCommands(AcceptedCommandObserver& commandObserver)
+{
+    observer = &commandObserver;
+    // A run's time reaches the engine as its commands' times do.
+    parser.observeRuns([this](const std::string& subScript, int32_t time) {
+        observer->runStarted({subScript, static_cast<uint32_t>(time), parser.origin()});
+    });
+}
+
 std::string CheckingHost::timeText(uint32_t ms) const
 {
     return ::timeText(ms, parser.tempo());

@@ -302,6 +302,8 @@ bool ScriptParser::runSubScript(const TimedLine& line)
         return failWith("Sub script not found");
     if (runs.activeSubScripts.size() > maxNesting)
         return failWith("Sub scripts nested too deeply");
+    if (runObserver)
+        runObserver(name, line.time);
     items.erase(items.begin());
     runs.argumentStack.push_back(std::move(items));
     runs.activeSubScripts.push_back(name);

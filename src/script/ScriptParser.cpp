@@ -112,6 +112,16 @@ void ScriptParser::reportError(const std::string& message, const std::vector<Dia
     report(diagnostic);
 }
 
+CommandOrigin ScriptParser::origin() const
+{
+    CommandOrigin origin;
+    origin.place = current;
+    // runLines[k] started level k + 1.
+    for (size_t k = runs.runLines.size(); k-- > 0;)
+        origin.runs.push_back({runs.activeSubScripts[k + 1], runs.runLines[k]});
+    return origin;
+}
+
 Diagnostic ScriptParser::locate(const std::string& message) const
 {
     Diagnostic diagnostic;
@@ -121,12 +131,9 @@ Diagnostic ScriptParser::locate(const std::string& message) const
     diagnostic.file = source.fileName();
     diagnostic.line = current.line;
     diagnostic.lineText = current.text;
-    // runLines[k] started level k + 1.
-    for (size_t k = runs.runLines.size(); k-- > 0;) {
-        const Place& run = runs.runLines[k];
+    for (const CommandOrigin::Run& run : origin().runs)
         diagnostic.notes.push_back(
-            DiagnosticNote{runs.activeSubScripts[k + 1] + " is run here", source.fileName(), run.line, run.text});
-    }
+            DiagnosticNote{run.subScript + " is run here", source.fileName(), run.place.line, run.place.text});
     return diagnostic;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "reading/AcceptedCommands.h"
 #include "reading/CheckReport.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
@@ -26,6 +27,9 @@ public:
     CheckingHost& operator=(const CheckingHost&) = delete;
 
     ScriptParser& reader() { return parser; }
+    // Told of every timed command the engine accepts, from then on; the
+    // observer outlives the reading.
+    void observeCommands(AcceptedCommandObserver& commandObserver);
     CheckReport& problems() { return checkReport; }
 
     void setHeaderField(int code, const std::string& text) override;
@@ -127,6 +131,7 @@ private:
     Engine& engine;
     ScriptParser parser;
     CheckReport checkReport;
+    AcceptedCommandObserver* observer = nullptr;
     std::optional<std::vector<std::string>> subScripts;  // read when first needed
 
     std::map<std::string, Declaration> resources;  // each name's first declaration

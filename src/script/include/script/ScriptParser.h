@@ -12,6 +12,23 @@
 
 class ScriptHost;
 
+// A line of the script file; line 0 is none.
+struct ScriptPlace {
+    int32_t line = 0;
+    std::string text;
+};
+
+// Where a timed command comes from: its line and, for a line of a
+// sub-script, the run of each level that led there, innermost first.
+struct CommandOrigin {
+    struct Run {
+        std::string subScript;  // "Sub:fade"
+        ScriptPlace place;      // its run line
+    };
+    ScriptPlace place;
+    std::vector<Run> runs;
+};
+
 // Reads the show script "data/script.txt" block by block and hands every
 // declaration and command to its host.
 class ScriptParser {
@@ -45,6 +62,14 @@ public:
     using LineObserver = std::function<void(const TokenList& tokens)>;
     void observeScriptLines(LineObserver observer) { scriptLineObserver = std::move(observer); }
 
+    // Sees every sub-script run that starts, with its name ("Sub:fade") and
+    // its run time, before the first of its lines; origin() is then the run
+    // line's.
+    using RunObserver = std::function<void(const std::string& subScript, int32_t time)>;
+    void observeRuns(RunObserver observer) { runObserver = std::move(observer); }
+
+    // The line being interpreted and the runs that led there.
+    CommandOrigin origin() const;
     // A diagnostic at the line being interpreted, with a note for each
     // sub-script run that led there (the innermost first); without a place
     // between lines.
@@ -62,11 +87,7 @@ public:
     static constexpr size_t defaultLineLimit = 2000000;
 
 private:
-    // A line of the file being interpreted; line 0 is none.
-    struct Place {
-        int32_t line = 0;
-        std::string text;
-    };
+    using Place = ScriptPlace;
     // The levels of sub-scripts being interpreted, outermost first: the
     // Script block's level has the empty name, no arguments and no run line.
     struct RunStack {
@@ -133,6 +154,7 @@ private:
     Place current;
     RunStack runs;  // while the Script block is read
     LineObserver scriptLineObserver;
+    RunObserver runObserver;
     std::vector<TimedCommand> commands;
     // Argument texts of created objects: they stay valid while the parser lives.
     std::deque<std::string> objectArguments;
