@@ -10,6 +10,7 @@
 #include "base/Diagnostics.h"
 #include "capture/CaptureTarget.h"
 #include "script/ShowTime.h"
+#include "timelinechart/TimelineChart.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ file it names is saved, and holds its last frame at the end.
 
 While capturing:
   Ctrl-C                    stop, and remove what the capture wrote
+
+Drawing the timeline, with no window:
+  vorn --timeline party.svg shows/party
+                            every track, switch and key against the bars and
+                            the music; in a browser, a tooltip names the
+                            script line of each
+  vorn --timeline drop.png --start=#8.0 --end=#16.0 --size 2400x900 shows/party
 )";
 
 // Reads "WxH", both sides from 1 to the largest picture OpenGL draws;
@@ -151,7 +159,27 @@ CLI::Option* addCaptureOptions(CLI::App& app, CaptureOptions& capture)
     app.add_option("--fps", capture.fps, "Frames per second of a capture, 1 to 240 (default: 60)")
         ->type_name("N")
         ->check(CLI::Validator(checkFps, ""));
-    app.add_flag("--overwrite", capture.overwrite, "Let a capture replace an existing OUT");
+    app.add_flag("--overwrite", capture.overwrite, "Let a capture or a timeline replace an existing OUT");
+    return out;
+}
+
+std::string checkTimelineOutput(const std::string& text)
+{
+    ChartFormat format = ChartFormat::Svg;
+    return chartFormatOf(text, format) ? "" : "'" + text + "': " + chartFormatsText;
+}
+
+// Timeline mode: OUT. It draws the span that --start and --end give, at
+// --size; it plays nothing, so it has no window and no frame rate.
+CLI::Option* addTimelineOptions(CLI::App& app, TimelineOptions& timeline)
+{
+    CLI::Option* out = app.add_option("--timeline", timeline.output,
+                                      "Draw the show's tracks, switches and keys against the bars and the music as "
+                                      "a picture (.svg .png .pdf), play nothing")
+                           ->type_name("OUT")
+                           ->check(CLI::Validator(checkTimelineOutput, ""));
+    for (const char* playing : {"--fullscreen", "--rehearse", "--capture"})
+        out->excludes(playing);
     return out;
 }
 
@@ -170,7 +198,8 @@ CheckingOptions addCheckOptions(CLI::App& app, CheckOptions& check, InspectOptio
         app.add_option("--inspect", inspect.model, "Print what a 3DS model holds, play nothing")
             ->type_name("MODEL.3ds");
     inspectOption->excludes(checkFlag)->excludes(strict)->excludes("SHOW");
-    for (const char* playing : {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture"}) {
+    for (const char* playing :
+         {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--timeline"}) {
         checkFlag->excludes(playing);
         inspectOption->excludes(playing);
     }
@@ -181,9 +210,10 @@ CheckingOptions addCheckOptions(CLI::App& app, CheckOptions& check, InspectOptio
 std::string checkCaptureCombination(const CLI::App& app)
 {
     const bool capturing = app.count("--capture") > 0;
-    for (const char* option : {"--fps", "--overwrite"})
-        if (!capturing && app.count(option) > 0)
-            return std::string(option) + " is for a capture: give --capture OUT";
+    if (!capturing && app.count("--fps") > 0)
+        return "--fps is for a capture: give --capture OUT";
+    if (!capturing && app.count("--timeline") == 0 && app.count("--overwrite") > 0)
+        return "--overwrite is for a capture or a timeline: give --capture OUT or --timeline OUT";
     for (const char* option : {"--fullscreen", "--rehearse"})
         if (capturing && app.count(option) > 0)
             return std::string(option) + " is for the window: a capture has none";
@@ -199,7 +229,8 @@ std::string bannerLine()
 
 // The mode the options given ask for, with the options every mode shares
 // copied into its record.
-void settleMode(CommandLine& commandLine, bool rehearse, bool capture, const CheckingOptions& checking)
+void settleMode(CommandLine& commandLine, bool rehearse, bool capture, bool timeline,
+                const CheckingOptions& checking)
 {
     if (rehearse) {
         commandLine.mode = Mode::Rehearse;
@@ -210,6 +241,17 @@ void settleMode(CommandLine& commandLine, bool rehearse, bool capture, const Che
         commandLine.capture.show = commandLine.play;
         std::error_code error;
         commandLine.capture.path = std::filesystem::absolute(commandLine.capture.output, error).string();
+    }
+    if (timeline) {
+        TimelineOptions& chart = commandLine.timeline;
+        commandLine.mode = Mode::Timeline;
+        chart.overwrite = commandLine.capture.overwrite;
+        chart.width = commandLine.play.width;
+        chart.height = commandLine.play.height;
+        chart.from = commandLine.play.startTime;
+        chart.to = commandLine.play.endTime;
+        std::error_code error;
+        chart.path = std::filesystem::absolute(chart.output, error).string();
     }
     if (*checking.check)
         commandLine.mode = Mode::Check;
@@ -230,6 +272,7 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
     addShowOptions(app, commandLine.play);
     const CLI::Option* rehearse = addRehearsalOptions(app, commandLine.rehearsal);
     const CLI::Option* capture = addCaptureOptions(app, commandLine.capture);
+    const CLI::Option* timeline = addTimelineOptions(app, commandLine.timeline);
     const CheckingOptions checking = addCheckOptions(app, commandLine.check, commandLine.inspect);
     try {
         app.parse(argc, argv);
@@ -248,6 +291,6 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
         reportFromProgram(misuse + " (see vorn --help)");
         return CommandLineOutcome::Misuse;
     }
-    settleMode(commandLine, rehearse->count() > 0, capture->count() > 0, checking);
+    settleMode(commandLine, rehearse->count() > 0, capture->count() > 0, timeline->count() > 0, checking);
     return CommandLineOutcome::Run;
 }

@@ -8,6 +8,7 @@
 #include "player/Interrupts.h"
 #include "player/ShowDirectory.h"
 #include "rehearsal/Rehearsal.h"
+#include "timelinemode/TimelineMode.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ int main(int argc, char** argv)
     case CommandLineOutcome::Misuse: return 2;
     case CommandLineOutcome::Run: break;
     }
-    // Checking and inspecting play nothing, so they print no banner.
-    if (commandLine.mode != Mode::Check && commandLine.mode != Mode::Inspect) {
+    // Checking, inspecting and drawing the timeline play nothing, so they print no banner.
+    if (commandLine.mode != Mode::Check && commandLine.mode != Mode::Inspect && commandLine.mode != Mode::Timeline) {
         std::cout << bannerLine() << std::endl;
         std::cout << std::endl;
     }
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     case Mode::Rehearse: return rehearse(commandLine.rehearsal);
     case Mode::Check: return checkShow(commandLine.check);
     case Mode::Inspect: return inspectModel(commandLine.inspect);
+    case Mode::Timeline: return drawTimeline(commandLine.timeline);
     }
     return play(commandLine.play);
 }

@@ -23,3 +23,8 @@ float narrowToFloat(double value)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }
+
+std::string countText(uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

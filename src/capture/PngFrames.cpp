@@ -1,7 +1,6 @@
 #include "PngFrames.h"
 
 #include <dirent.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,72 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "OutputFiles.h"
 #include "base/Diagnostics.h"
+#include "base/OutputFiles.h"
+#include "base/PngEncoding.h"
 
 namespace {
-
-// libpng reports failures by a long jump; the write function keeps the
-// system's reason for the caller's message.
-struct PngOutput {
-    std::FILE* file;
-    int error = 0;
-};
-
-void writeBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, output->file) != length) {
-        output->error = errno;
-        png_error(png, "write failed");
-    }
-}
-
-void flushBytes(png_structp png)
-{
-    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-    if (std::fflush(output->file) != 0) {
-        output->error = errno;
-        png_error(png, "write failed");
-    }
-}
-
-void keepQuiet(png_structp, png_const_charp) {}
-
-// An error function that returned would leave libpng to print the message
-// itself; the caller's line says what went wrong.
-[[noreturn]] void stopQuietly(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-// Writes the rows as 8-bit RGB, dropping every fourth byte. False with errno
-// set when the file could not be written.
-bool encodePng(std::FILE* file, int width, int height, const uint8_t* const* rows)
-{
-    PngOutput output{file};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopQuietly, keepQuiet);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        errno = ENOMEM;
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        errno = output.error != 0 ? output.error : EIO;
-        return false;
-    }
-    png_set_write_fn(png, &output, writeBytes, flushBytes);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_write_image(png, const_cast<png_bytepp>(rows));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
 
 // The names of the folder's entries, without "." and "..".
 std::vector<std::string> entriesOf(const std::string& folder)
@@ -95,11 +33,7 @@ std::vector<std::string> entriesOf(const std::string& folder)
 }  // namespace
 
 PngFrames::PngFrames(const CaptureTarget& frameTarget, int frameWidth, int frameHeight, bool replace)
-    : target(frameTarget),
-      width(frameWidth),
-      height(frameHeight),
-      overwrite(replace),
-      rows(static_cast<size_t>(frameHeight))
+    : target(frameTarget), width(frameWidth), height(frameHeight), overwrite(replace)
 {
 }
 
@@ -153,26 +87,31 @@ bool PngFrames::open(const CaptureClock&)
 
 bool PngFrames::write(const uint8_t* pixels)
 {
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
     const std::string file = partialFolder + "/" + target.frameName(written);
-    if (!writePng(file))
+    if (!writePng(file, pixels))
         return reportSystemFailure(target.path + "/" + target.frameName(written));
     bytes += fileBytes(file);
     ++written;
     return true;
 }
 
-bool PngFrames::writePng(const std::string& file)
+bool PngFrames::writePng(const std::string& file, const uint8_t* pixels)
 {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out)
         return false;
-    const bool encoded = encodePng(out, width, height, rows.data());
-    const int encodeError = errno;
+    int writeError = 0;
+    const auto writeBytes = [out, &writeError](const void* data, size_t size) {
+        if (std::fwrite(data, 1, size, out) == size)
+            return true;
+        writeError = errno;
+        return false;
+    };
+    const PngPixels frame{pixels, width, height, static_cast<size_t>(width) * 4, false};
+    const bool encoded = encodePng(frame, writeBytes);
     const bool closed = std::fclose(out) == 0;
     if (!encoded)
-        errno = encodeError;
+        errno = writeError != 0 ? writeError : EIO;
     return encoded && closed;
 }
 

@@ -23,8 +23,8 @@ public:
     uint64_t outputBytes() const override { return bytes; }
 
 private:
-    // The rows set up by write into the file; false with errno set.
-    bool writePng(const std::string& file);
+    // One frame's pixels into the file; false with errno set.
+    bool writePng(const std::string& file, const uint8_t* pixels);
     std::vector<std::string> existingFrames() const;
 
     CaptureTarget target;
@@ -35,5 +35,4 @@ private:
     bool madeFolder = false;
     uint64_t written = 0;
     uint64_t bytes = 0;
-    std::vector<const uint8_t*> rows;
 };

@@ -1,14 +1,12 @@
 #include "VideoEncoder.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "OutputFiles.h"
 #include "base/Diagnostics.h"
+#include "base/OutputFiles.h"
 #include "capture/EncoderArguments.h"
 #include "player/MusicPlayer.h"
 
@@ -37,7 +35,12 @@ bool programOnPath(const std::string& program)
 
 VideoEncoder::VideoEncoder(const CaptureTarget& videoTarget, int frameWidth, int frameHeight,
                            const std::string& musicFile, bool replace)
-    : target(videoTarget), width(frameWidth), height(frameHeight), music(musicFile), overwrite(replace)
+    : target(videoTarget),
+      width(frameWidth),
+      height(frameHeight),
+      music(musicFile),
+      overwrite(replace),
+      partial(videoTarget.path)
 {
 }
 
@@ -53,15 +56,7 @@ bool VideoEncoder::check()
                           std::to_string(height));
         return false;
     }
-    if (isFolder(target.path)) {
-        errno = EISDIR;
-        return reportSystemFailure(target.path);
-    }
-    if (pathExists(target.path) && !overwrite) {
-        reportFromProgram(target.path + " exists already: give --overwrite to replace it");
-        return false;
-    }
-    if (!canCreateIn(folderOf(target.path)))
+    if (!canWriteFile(target.path, overwrite))
         return false;
     if (!programOnPath(encoderProgram)) {
         reportFromProgram(std::string("cannot make a video without the program ") + encoderProgram +
@@ -76,16 +71,10 @@ bool VideoEncoder::check()
 
 bool VideoEncoder::open(const CaptureClock& clock)
 {
-    std::string name = target.path + ".partial-XXXXXX";
-    const int file = mkstemp(name.data());
-    if (file < 0)
-        return reportSystemFailure(target.path);
-    // mkstemp makes the file for its owner alone; the video gets the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(file, 0666 & ~mask);
-    close(file);
-    partialFile = name;
+    if (!partial.open()) {
+        reportFromProgram(target.path + ": " + partial.failure());
+        return false;
+    }
     EncoderJob job;
     job.width = width;
     job.height = height;
@@ -94,7 +83,7 @@ bool VideoEncoder::open(const CaptureClock& clock)
     job.frameCount = clock.frameCount();
     job.music = music;
     job.container = target.container;
-    job.output = partialFile;
+    job.output = partial.path();
     int error = 0;
     switch (encoder.start(encoderArguments(job), error)) {
     case ChildProcess::Start::Started: return true;
@@ -130,12 +119,11 @@ bool VideoEncoder::finish()
         abandon();
         return false;
     }
-    if (std::rename(partialFile.c_str(), target.path.c_str()) != 0) {
-        reportSystemFailure(target.path);
+    if (!partial.commit(overwrite)) {
+        reportUncommitted(target.path, partial);
         abandon();
         return false;
     }
-    partialFile.clear();
     bytes = fileBytes(target.path);
     encoder.stop();
     return true;
@@ -144,7 +132,5 @@ bool VideoEncoder::finish()
 void VideoEncoder::abandon()
 {
     encoder.stop();
-    if (!partialFile.empty())
-        std::remove(partialFile.c_str());
-    partialFile.clear();
+    partial.discard();
 }

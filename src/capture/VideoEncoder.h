@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "FrameSink.h"
+#include "base/PartialFile.h"
 
 // A video file made by the ffmpeg program, which runs as a process of its
 // own (so encoding overlaps with drawing) and reads the frames as raw
@@ -31,7 +32,7 @@ private:
     int height;
     std::string music;
     bool overwrite;
-    std::string partialFile;  // empty until open
+    PartialFile partial;  // the video until ffmpeg has finished it
     ChildProcess encoder;
     uint64_t bytes = 0;
 };

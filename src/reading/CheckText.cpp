@@ -2,11 +2,6 @@
 
 #include <cstdio>
 
-std::string countText(uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string hex(uint32_t value, int digits)
 {
     char text[16];

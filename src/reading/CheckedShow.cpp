@@ -1,27 +1,9 @@
 #include "reading/CheckedShow.h"
 
-#include <SDL_mixer.h>
-
 #include "player/MusicPlayer.h"
+#include "player/MusicSamples.h"
 
 namespace {
-
-// The length of the music when decoded whole; 0 when SDL_mixer cannot
-// decode it into samples (it may still play it as music).
-uint32_t decodedLengthMs(const std::string& file)
-{
-    Mix_Chunk* samples = Mix_LoadWAV(file.c_str());
-    if (!samples)
-        return 0;
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    const uint64_t frameBytes = static_cast<uint64_t>((format & 0xFF) / 8) * static_cast<uint64_t>(channels);
-    const uint64_t frames = frameBytes > 0 ? samples->alen / frameBytes : 0;
-    Mix_FreeChunk(samples);
-    return frequency > 0 ? static_cast<uint32_t>(frames * 1000 / static_cast<uint64_t>(frequency)) : 0;
-}
 
 // Opens and loads the music as the player does; its length, or 0. Without
 // a header that could be read there is nothing to say about it.
@@ -38,11 +20,12 @@ uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& fi
     host.problems().beginGroup(Level::Warning, host.musicLine());
     const bool loaded = music.load(file);
     host.problems().endGroup();
-    return loaded ? decodedLengthMs(file) : 0;
+    return loaded ? MusicSamples(file).lengthMs() : 0;
 }
 
-// Reads the show in the player's order, going on after every error.
-void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
+// Reads the show in the player's order, going on after every error; the
+// music's length, or 0.
+uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
 {
     ScriptParser& reader = host.reader();
     CheckReport& problems = host.problems();
@@ -63,6 +46,7 @@ void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
         problems.endGroup();
     }
     host.checkWholeShow(musicMs);
+    return musicMs;
 }
 
 }  // namespace
@@ -87,7 +71,7 @@ bool CheckedShow::read()
         CheckingHost& host = *checkingHost;
         const ScopedDiagnosticSink problems(
             [&host](const Diagnostic& diagnostic) { host.problems().receive(diagnostic); });
-        readShow(engine, host, music);
+        musicMs = readShow(engine, host, music);
     }
     music.release();
     return true;

@@ -2,18 +2,16 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "ChartSvg.h"
-#include "PartialFile.h"
-#include "PngWriting.h"
 #include "base/Diagnostics.h"
+#include "base/OutputFiles.h"
+#include "base/PartialFile.h"
+#include "base/PngEncoding.h"
 #include "timelinechart/TimelineChart.h"
 
 namespace {
@@ -21,6 +19,18 @@ namespace {
 cairo_status_t writeToPartialFile(void* file, const unsigned char* data, unsigned int length)
 {
     return static_cast<PartialFile*>(file)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Writes a Cairo RGB24 image as an 8-bit RGB PNG, as fast as libpng goes:
+// pictures of flat colours still compress well.
+bool writePng(cairo_surface_t* image, PartialFile& file)
+{
+    cairo_surface_flush(image);
+    const PngPixels pixels{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
+                           cairo_image_surface_get_height(image),
+                           static_cast<size_t>(cairo_image_surface_get_stride(image)), true};
+    const auto writeBytes = [&file](const void* data, size_t size) { return file.write(data, size); };
+    return encodePng(pixels, writeBytes, PngEncoding{true});
 }
 
 // The picture's size, read from the SVG's own width and height.
@@ -142,23 +152,9 @@ private:
     GError* error = nullptr;
 };
 
-// Refuses, before anything is drawn, a path that names a folder, or a file
-// that is to be kept.
-bool targetCanBeWritten(const ChartFile& file)
-{
-    struct stat status;
-    if (stat(file.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        report("vorn: " + file.path + ": " + std::strerror(EISDIR));
-        return false;
-    }
-    if (!file.overwrite && lstat(file.path.c_str(), &status) == 0) {
-        report("vorn: " + file.path + " exists already: give --overwrite to replace it");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+const char* const chartFormatsText = "the timeline is drawn as .svg, .png or .pdf; give a name ending in one of them";
 
 bool chartFormatOf(const std::string& path, ChartFormat& format)
 {
@@ -184,31 +180,26 @@ bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const
 {
     ChartFormat format = ChartFormat::Svg;
     if (!chartFormatOf(file.path, format)) {
-        report("vorn: " + file.path +
-               ": the timeline is drawn as .svg, .png or .pdf; give a name ending in one of them");
+        reportFromProgram(file.path + ": " + chartFormatsText);
         return false;
     }
-    if (!targetCanBeWritten(file))
+    if (!canWriteFile(file.path, file.overwrite))
         return false;
     PartialFile partial(file.path);
-    if (!partial.open()) {
-        report("vorn: " + file.path + ": " + partial.failure());
-        return false;
-    }
+    if (!partial.open())
+        return reportUncommitted(file.path, partial);
     // Tooltips are for browsers: the rendered formats are drawn without them.
     const std::string svg = chartSvg(model, options, format == ChartFormat::Svg);
     std::string failure;
     const bool written = format == ChartFormat::Svg ? partial.write(svg.data(), svg.size())
                                                     : SvgRendering(svg).write(format, partial, failure);
+    if (file.stopped && file.stopped())
+        return false;
     if (!written) {
-        report("vorn: " + file.path + ": " + (failure.empty() ? partial.failure() : failure));
+        reportFromProgram(file.path + ": " + (failure.empty() ? partial.failure() : failure));
         return false;
     }
-    if (!partial.commit(file.overwrite)) {
-        report(
-            "vorn: " + file.path +
-            (partial.targetExisted() ? " exists already: give --overwrite to replace it" : ": " + partial.failure()));
-        return false;
-    }
+    if (!partial.commit(file.overwrite))
+        return reportUncommitted(file.path, partial);
     return true;
 }

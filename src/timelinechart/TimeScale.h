@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "timelinechart/TimelineModel.h"
+#include "timelinechart/TimelineChart.h"
 
 // Maps timeline milliseconds to the picture's x and chooses the ticks of
 // the time axis.
@@ -29,9 +29,6 @@ private:
     double pixelsPerMs;
 };
 
-// The span drawn: the model's, or from 0 to the end of the show (or of
-// what happens in it, when the show has no end). Never empty.
-void drawnSpan(const TimelineModel& model, uint32_t& fromMs, uint32_t& toMs);
 
 // Steps of the axis: bar lines and their numbers every `barStep` bars,
 // beat ticks when beats are far enough apart, seconds every `secondsStepMs`.

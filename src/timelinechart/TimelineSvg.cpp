@@ -9,6 +9,7 @@
 #include "TextWidth.h"
 #include "ValueCurves.h"
 #include "base/Diagnostics.h"
+#include "base/Numbers.h"
 #include "timelinechart/TimelineChart.h"
 
 namespace {
@@ -80,11 +81,6 @@ std::string shapeText(const ParameterKey& key)
         return "";
     return std::string(key.shape == RampShape::Bezier ? ", bezier (" : ", catmull (") + valueText(key.p) + " " +
            valueText(key.q) + ")";
-}
-
-std::string countText(size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // A piece of a parameter's curve between two times: a held value or a ramp,

@@ -6,6 +6,7 @@
 #include "check/ShowCheck.h"
 #include "player/ShowOverrides.h"
 #include "rehearsal/Rehearsal.h"
+#include "timelinemode/TimelineMode.h"
 
 // What the player does with the show.
 enum class Mode {
@@ -14,6 +15,7 @@ enum class Mode {
     Rehearse,  // the show in a window that pauses, seeks, loops and reads the script again on every save
     Check,     // every problem of the show, with no window
     Inspect,   // what a 3DS model holds
+    Timeline,  // a picture of the show's timeline, with no window
 };
 
 // What the command line asks for: the mode, the show folder and the options
@@ -27,6 +29,7 @@ struct CommandLine {
     CaptureOptions capture;
     CheckOptions check;
     InspectOptions inspect;
+    TimelineOptions timeline;
 };
 
 enum class CommandLineOutcome {

@@ -2,14 +2,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Numbers.h"  // countText
 #include "loader3ds/Loader3ds.h"
 #include "script/ShowTime.h"
 
-// Texts of the checker and the model inspector: counts, and where a damaged
-// model stopped. Times are written as script/ShowTime.h writes them.
-
-// "1 mesh", "2 meshes"
-std::string countText(uint64_t count, const char* one, const char* many);
+// Texts of the checker and the model inspector: counts (countText), and
+// where a damaged model stopped. Times are written as script/ShowTime.h writes them.
 
 // "0x4D4D": a number in hexadecimal with at least `digits` digits.
 std::string hex(uint32_t value, int digits);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/Engine.h"
@@ -25,9 +26,13 @@ public:
     const Engine& show() const { return engine; }
     // The problems, the counts and the show's times as its author reads them.
     CheckingHost& host() { return *checkingHost; }
+    // The length of the music the player would play, once read; 0 when
+    // there is none or it cannot be decoded for measuring.
+    uint32_t musicLengthMs() const { return musicMs; }
 
 private:
     ShowStage stage;  // outlives the engine, whose textures need its context
     Engine engine;
     std::unique_ptr<CheckingHost> checkingHost;
+    uint32_t musicMs = 0;
 };

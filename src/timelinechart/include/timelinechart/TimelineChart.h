@@ -23,6 +23,12 @@ enum class ChartFormat { Svg, Png, Pdf };
 // The format named by the path's extension (.svg, .png, .pdf, in any case);
 // false for any other.
 bool chartFormatOf(const std::string& path, ChartFormat& format);
+// What to say of a path with another extension.
+extern const char* const chartFormatsText;
+
+// The span the picture shows: the model's, or from 0 to the end of the show
+// (or of what happens in it, when the show has no end). Never empty.
+void drawnSpan(const TimelineModel& model, uint32_t& fromMs, uint32_t& toMs);
 
 // The picture as an SVG document.
 std::string timelineSvg(const TimelineModel& model, const ChartOptions& options = {});
@@ -30,6 +36,9 @@ std::string timelineSvg(const TimelineModel& model, const ChartOptions& options 
 struct ChartFile {
     std::string path;  // the extension picks the format
     bool overwrite = false;
+    // Asked once the picture is drawn: true abandons it, with nothing
+    // written and nothing reported.
+    std::function<bool()> stopped;
 };
 
 // Writes the picture to file.path. An existing file is kept unless

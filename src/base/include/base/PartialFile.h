@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // A file written beside its final path (as PATH.partial-XXXXXX) and renamed
@@ -12,10 +13,14 @@ public:
     PartialFile& operator=(const PartialFile&) = delete;
 
     bool open();
+    // Where the file is written until it is committed; empty before open.
+    const std::string& path() const { return partialPath; }
     bool write(const void* data, size_t size);
     // Renames the file into place; without `replace`, an existing file at
     // the final path is kept and the commit fails (targetExisted() then).
     bool commit(bool replace);
+    // Closes and removes the file, if it is still there.
+    void discard();
 
     // The system's reason for the last failure; empty while all went well.
     const std::string& failure() const { return reason; }

@@ -1,4 +1,4 @@
-#include "PartialFile.h"
+#include "base/PartialFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +13,17 @@ PartialFile::PartialFile(std::string finalPath) : target(std::move(finalPath)) {
 
 PartialFile::~PartialFile()
 {
+    discard();
+}
+
+void PartialFile::discard()
+{
     if (descriptor >= 0)
         close(descriptor);
+    descriptor = -1;
     if (!partialPath.empty())
         unlink(partialPath.c_str());
+    partialPath.clear();
 }
 
 bool PartialFile::fail()

@@ -1,4 +1,4 @@
-#include "OutputFiles.h"
+#include "base/OutputFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,4 +49,24 @@ unsigned long long fileBytes(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? static_cast<unsigned long long>(status.st_size) : 0;
+}
+
+bool canWriteFile(const std::string& path, bool overwrite)
+{
+    if (isFolder(path)) {
+        errno = EISDIR;
+        return reportSystemFailure(path);
+    }
+    if (pathExists(path) && !overwrite) {
+        reportFromProgram(path + " exists already: give --overwrite to replace it");
+        return false;
+    }
+    return canCreateIn(folderOf(path));
+}
+
+bool reportUncommitted(const std::string& path, const PartialFile& file)
+{
+    reportFromProgram(path + (file.targetExisted() ? " exists already: give --overwrite to replace it"
+                                                   : ": " + file.failure()));
+    return false;
 }

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "timelinechart/TimelineModel.h"
+
+// The music's loudness from `fromMs` to `toMs` of music time (which is
+// timeline time: the player starts the music at the show's start offset),
+// one level per step: the power of every sample in the step on a scale of
+// decibels, from silence (0) to a full-scale sine's loudness (1). The file
+// is decoded a block at a time, and there are at most `mostLevels` levels
+// (the step grows with the span), so memory stays small however long the
+// music is. No levels when the file cannot be decoded or the span holds no
+// music.
+LoudnessEnvelope musicLoudness(const std::string& file, uint32_t fromMs, uint32_t toMs);
+
+constexpr uint32_t finestLoudnessStepMs = 10;
+constexpr uint32_t mostLoudnessLevels = 100000;

@@ -1,0 +1,91 @@
+#include "ShowRecording.h"
+
+namespace {
+
+const char* const scriptFile = "data/script.txt";
+
+Origin originOf(const CommandOrigin& command)
+{
+    Origin origin{{scriptFile, command.place.line}, {}};
+    for (const CommandOrigin::Run& run : command.runs)
+        origin.runs.push_back({scriptFile, run.place.line});
+    return origin;
+}
+
+RampShape shapeOf(CurveForm form)
+{
+    switch (form) {
+    case CurveForm::Bezier: return RampShape::Bezier;
+    case CurveForm::Catmull: return RampShape::Catmull;
+    case CurveForm::Line: break;
+    }
+    return RampShape::Straight;
+}
+
+// The default of the parameter in the object's table; 0 when it has none
+// (the engine accepts no key for such a parameter).
+float defaultValue(const Engine& engine, const std::string& object, const std::string& parameter)
+{
+    const ParameterTable table = engine.parameterTableOf(object);
+    for (int i = 0; i < table.entryCount; ++i)
+        if (parameter == table.names[i])
+            return table.values[i];
+    return 0.0f;
+}
+
+}  // namespace
+
+ShowRecording::ShowRecording(const Engine& show, TimelineRecorder& recorder) : engine(show), timeline(recorder) {}
+
+void ShowRecording::addKey(const std::string& object, const std::string& parameter, float defaultValue,
+                           const ParameterKey& key)
+{
+    keyedRows.emplace(object, parameter);
+    timeline.addKey(object, parameter, defaultValue, key);
+}
+
+void ShowRecording::keyAccepted(const AcceptedKey& accepted)
+{
+    ParameterKey key;
+    key.time = accepted.time;
+    key.value = accepted.value;
+    key.ramp = accepted.ramp;
+    key.endTime = accepted.endTime;
+    key.endValue = accepted.endValue;
+    key.shape = shapeOf(accepted.curve.form);
+    key.p = accepted.curve.p;
+    key.q = accepted.curve.q;
+    key.origin = originOf(accepted.origin);
+    addKey(accepted.object, accepted.parameter, defaultValue(engine, accepted.object, accepted.parameter), key);
+}
+
+void ShowRecording::switchAccepted(const AcceptedSwitch& event)
+{
+    timeline.switchObject(event.track, event.object, event.time, event.on, originOf(event.origin));
+}
+
+void ShowRecording::routingAccepted(const AcceptedRouting& routing)
+{
+    timeline.routeTrack(routing.track, {routing.time, routing.width, routing.height, originOf(routing.origin)});
+}
+
+void ShowRecording::resetAccepted(const AcceptedReset& reset)
+{
+    const ParameterTable table = engine.parameterTableOf(reset.object);
+    for (int i = 0; i < table.entryCount; ++i) {
+        if (keyedRows.count({reset.object, table.names[i]}) == 0)
+            continue;
+        ParameterKey key;
+        key.time = reset.time;
+        key.value = table.values[i];
+        key.origin = originOf(reset.origin);
+        timeline.addKey(reset.object, table.names[i], table.values[i], key);
+    }
+}
+
+void ShowRecording::runStarted(const StartedRun& run)
+{
+    const std::string prefix = "Sub:";
+    const bool named = run.subScript.compare(0, prefix.size(), prefix) == 0;
+    timeline.startRun(named ? run.subScript.substr(prefix.size()) : run.subScript, run.time, originOf(run.origin));
+}
