@@ -229,8 +229,7 @@ std::string bannerLine()
 
 // The mode the options given ask for, with the options every mode shares
 // copied into its record.
-void settleMode(CommandLine& commandLine, bool rehearse, bool capture, bool timeline,
-                const CheckingOptions& checking)
+void settleMode(CommandLine& commandLine, bool rehearse, bool capture, bool timeline, const CheckingOptions& checking)
 {
     if (rehearse) {
         commandLine.mode = Mode::Rehearse;

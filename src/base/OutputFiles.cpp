@@ -66,7 +66,7 @@ bool canWriteFile(const std::string& path, bool overwrite)
 
 bool reportUncommitted(const std::string& path, const PartialFile& file)
 {
-    reportFromProgram(path + (file.targetExisted() ? " exists already: give --overwrite to replace it"
-                                                   : ": " + file.failure()));
+    reportFromProgram(
+        path + (file.targetExisted() ? " exists already: give --overwrite to replace it" : ": " + file.failure()));
     return false;
 }

@@ -29,7 +29,6 @@ private:
     double pixelsPerMs;
 };
 
-
 // Steps of the axis: bar lines and their numbers every `barStep` bars,
 // beat ticks when beats are far enough apart, seconds every `secondsStepMs`.
 struct AxisSteps {

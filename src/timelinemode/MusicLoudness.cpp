@@ -7,25 +7,14 @@
 
 namespace {
 
-// Levels span this many decibels below the top of the scale.
-constexpr double decibelRange = 48;
-// The mean power of a full-scale sine, the top of the scale.
-constexpr double loudestPower = 0.5;
+// Levels span this many decibels below the loudest step.
+constexpr double decibelRange = 36;
 constexpr size_t blockFrames = 16384;
-
-float levelOf(double power)
-{
-    if (!(power > 0))
-        return 0.0f;
-    const double decibels = 10 * std::log10(power / loudestPower);
-    return static_cast<float>(std::clamp(1 + decibels / decibelRange, 0.0, 1.0));
-}
 
 // Sums the power of the samples step by step into levels.
 class LevelSteps {
 public:
-    LevelSteps(int64_t framesPerStepTimes1000, size_t steps)
-        : stepLength(framesPerStepTimes1000), stepCount(steps)
+    LevelSteps(int64_t framesPerStepTimes1000, size_t steps) : stepLength(framesPerStepTimes1000), stepCount(steps)
     {
         levels.reserve(steps);
     }
@@ -45,18 +34,25 @@ public:
         }
     }
 
-    // The last step, cut short by the end of the music.
+    // The levels, after the last step (cut short by the end of the music):
+    // each step's mean power in decibels below the loudest step's.
     std::vector<float> finish()
     {
         if (samplesInStep > 0 && !full())
             closeStep();
+        const float loudest = levels.empty() ? 0.0f : *std::max_element(levels.begin(), levels.end());
+        for (float& level : levels) {
+            const double decibels = level > 0 ? 10 * std::log10(level / loudest) : -decibelRange;
+            level = static_cast<float>(std::clamp(1 + decibels / decibelRange, 0.0, 1.0));
+        }
         return std::move(levels);
     }
 
 private:
+    // Holds the step's mean power until finish.
     void closeStep()
     {
-        levels.push_back(levelOf(power / static_cast<double>(samplesInStep)));
+        levels.push_back(static_cast<float>(power / static_cast<double>(samplesInStep)));
         power = 0;
         samplesInStep = 0;
     }

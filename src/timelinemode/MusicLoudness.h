@@ -6,8 +6,8 @@
 
 // The music's loudness from `fromMs` to `toMs` of music time (which is
 // timeline time: the player starts the music at the show's start offset),
-// one level per step: the power of every sample in the step on a scale of
-// decibels, from silence (0) to a full-scale sine's loudness (1). The file
+// one level per step: the mean power of the step's samples in decibels,
+// from 36 dB or more below the loudest step (0) to the loudest (1). The file
 // is decoded a block at a time, and there are at most `mostLevels` levels
 // (the step grows with the span), so memory stays small however long the
 // music is. No levels when the file cannot be decoded or the span holds no

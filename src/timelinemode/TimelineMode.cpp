@@ -14,18 +14,17 @@ namespace {
 
 // The span the command line asks for, in the show's milliseconds; false
 // after its line when it is empty.
-bool readSpan(const Engine& show, const TimelineOptions& options, TimelineModel& model)
+bool readSpan(const Tempo& tempo, const TimelineOptions& options, TimelineModel& model)
 {
     uint32_t ms = 0;
-    if (!options.from.empty() && show.readScriptTime(options.from, ms))
+    if (!options.from.empty() && readShowTime(options.from, tempo, ms))
         model.drawFromMs = ms;
-    if (!options.to.empty() && show.readScriptTime(options.to, ms))
+    if (!options.to.empty() && readShowTime(options.to, tempo, ms))
         model.drawToMs = ms;
     const uint32_t from = model.drawFromMs.value_or(0);
     if (model.drawToMs && *model.drawToMs <= from) {
-        reportFromProgram("nothing to draw: --end (" + timeText(*model.drawToMs, show.tempo()) +
-                          ") is not after " +
-                          (model.drawFromMs ? "--start (" + timeText(from, show.tempo()) + ")" : "the beginning"));
+        reportFromProgram("nothing to draw: --end (" + timeText(*model.drawToMs, tempo) + ") is not after " +
+                          (model.drawFromMs ? "--start (" + timeText(from, tempo) + ")" : "the beginning"));
         return false;
     }
     return true;
@@ -38,7 +37,8 @@ void completeModel(CheckedShow& checked, TimelineModel& model)
     const Engine& show = checked.show();
     CheckingHost& host = checked.host();
     model.title = host.getVideoSettings().title;
-    model.tempo = {show.tempo().bpm, show.tempo().beatsPerBar};
+    const Tempo& tempo = host.reader().tempo();
+    model.tempo = {tempo.bpm, tempo.beatsPerBar};
     model.startMs = show.startOffset();
     model.endMs = show.endTime();
     if (model.tracks.size() < static_cast<size_t>(std::max(show.createdTracks(), 0)))
@@ -64,12 +64,13 @@ int drawTimeline(const TimelineOptions& options)
     checked.host().observeCommands(recording);
     if (!checked.read())
         return 1;
+    // The tempo is the reader's: the engine's own reader never reads this show's header.
+    const Tempo tempo = checked.host().reader().tempo();
     TimelineModel& model = recorder.model();
-    if (!readSpan(checked.show(), options, model))
+    if (!readSpan(tempo, options, model))
         return 1;
     completeModel(checked, model);
 
-    const Tempo tempo = checked.show().tempo();
     ChartOptions chart;
     chart.width = options.width;
     chart.height = options.height;
