@@ -47,7 +47,8 @@ std::string generatedShow()
         script += "  @" + std::to_string(run) + " run (blink l" + std::to_string(run % 25) + ")\n";
     return "Header\n  title = \"Ten thousand keys\"\n  music = data/music.ogg\n  bpm = 120\nEnd\n"
            "Resources\n  logo = image data/logo.png\nEnd\nObjects\n" +
-           objects + "End\nScript\n" + script + "End\nSub:blink\n  @0 %0.brightness = 1\n  @0.5 %0.brightness = 0\nEnd\n";
+           objects + "End\nScript\n" + script +
+           "End\nSub:blink\n  @0 %0.brightness = 1\n  @0.5 %0.brightness = 0\nEnd\n";
 }
 
 double cpuSeconds()

@@ -3,6 +3,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ public:
         return text;
     }
     static double number(xmlNodePtr node, const char* name) { return std::stod(attribute(node, name)); }
+    // The attribute of every node as a number, smallest first.
+    static std::vector<double> sortedNumbers(const std::vector<xmlNodePtr>& nodes, const char* name)
+    {
+        std::vector<double> numbers;
+        for (xmlNodePtr node : nodes)
+            numbers.push_back(number(node, name));
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
     static std::string content(xmlNodePtr node)
     {
         xmlChar* value = xmlNodeGetContent(node);

@@ -9,15 +9,6 @@
 
 namespace {
 
-std::vector<double> sortedNumbers(const std::vector<xmlNodePtr>& nodes, const char* attribute)
-{
-    std::vector<double> numbers;
-    for (xmlNodePtr node : nodes)
-        numbers.push_back(SvgDocument::number(node, attribute));
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
 // The x of a time, from the bar lines of smallShow: bar 0 at 0 ms, bar 4 at 8000 ms.
 class BarScale {
 public:
@@ -42,7 +33,7 @@ TEST(TimelineSvg, BarsSpansKeysAndRunsStandWhereTheScriptPutsThem)
     EXPECT_EQ(SvgDocument::attribute(svg.find("/s:svg")[0], "width"), "1000");
 
     // 120 beats per minute, 4 to a bar: bars 0 to 4 over 8000 ms, evenly.
-    const std::vector<double> bars = sortedNumbers(svg.find("//s:line[@class='bar']"), "x1");
+    const std::vector<double> bars = SvgDocument::sortedNumbers(svg.find("//s:line[@class='bar']"), "x1");
     ASSERT_EQ(bars.size(), 5u);
     for (size_t i = 1; i < bars.size(); ++i)
         EXPECT_NEAR(bars[i] - bars[i - 1], (bars[4] - bars[0]) / 4, 0.02);

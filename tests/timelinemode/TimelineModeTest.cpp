@@ -69,24 +69,6 @@ PlayerRun drawTimeline(const TempDir& dir, const std::vector<std::string>& argum
     return runWithoutDisplay(dir.path(), command);
 }
 
-std::vector<double> sortedNumbers(const std::vector<xmlNodePtr>& nodes, const char* attribute)
-{
-    std::vector<double> numbers;
-    for (xmlNodePtr node : nodes)
-        numbers.push_back(SvgDocument::number(node, attribute));
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
-std::vector<std::string> filesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(TimelineMode, SvgPlacesTheScriptsBarsSpansRampsAndKeysWithTheirLines)
 {
     TempDir dir;
@@ -98,7 +80,7 @@ TEST(TimelineMode, SvgPlacesTheScriptsBarsSpansRampsAndKeysWithTheirLines)
     const SvgDocument svg(readWholeFile(dir.path() + "/tiny.svg"));
     ASSERT_TRUE(svg.parsed());
 
-    const std::vector<double> bars = sortedNumbers(svg.find("//s:line[@class='bar']"), "x1");
+    const std::vector<double> bars = SvgDocument::sortedNumbers(svg.find("//s:line[@class='bar']"), "x1");
     ASSERT_EQ(bars.size(), 5u);
     for (int bar = 0; bar < 5; ++bar)
         EXPECT_NEAR(bars[static_cast<size_t>(bar)], xAt(bar * 2000), 0.01) << "bar " << bar;
@@ -278,7 +260,8 @@ TEST(TimelineMode, OverwriteReplacesAndStartAndEndNarrowTheSpan)
     const SvgDocument svg(readWholeFile(dir.path() + "/tiny.svg"));
     ASSERT_TRUE(svg.parsed());
     // Bars 1 to 3 across the plot, which keeps its 800 pixels.
-    EXPECT_EQ(sortedNumbers(svg.find("//s:line[@class='bar']"), "x1"), (std::vector<double>{240, 640, 1040}));
+    EXPECT_EQ(SvgDocument::sortedNumbers(svg.find("//s:line[@class='bar']"), "x1"),
+              (std::vector<double>{240, 640, 1040}));
 }
 
 // A show large enough that rendering its PNG takes a while.
