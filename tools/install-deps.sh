@@ -14,7 +14,7 @@
 set -eu
 
 group_player="build-essential cmake ninja-build pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
-  libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libpng-dev libcli11-dev libcairo2-dev librsvg2-dev xvfb xauth"
+  libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libpng-dev libcli11-dev libcairo2-dev librsvg2-dev libsndfile1-dev xvfb xauth"
 group_tests="libgtest-dev ffmpeg bsdutils x11-apps sox libsox-fmt-all imagemagick gl-117-data zlib1g-dev
   libxml2-dev poppler-utils"
 group_web="emscripten cmake ninja-build"
