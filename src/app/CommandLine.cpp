@@ -10,6 +10,8 @@
 #include "base/Diagnostics.h"
 #include "capture/CaptureTarget.h"
 #include "script/ShowTime.h"
+#include "starter/Starter.h"
+#include "values/Values.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ Checking a show and its models, with no window:
   vorn --inspect data/ship.3ds
                             meshes, size, materials, texture names and the
                             parameters of a 3ds object of that model
+  vorn --values '#6.2' shows/party
+                            every object that is on at that time, each of
+                            its values and the script line that sets it
+
+Starting a show:
+  vorn --new shows/party    a small show that plays at once, in a new folder
 
 Keys in the window:
   Escape                    quit (so does the window's close button)
@@ -49,6 +57,18 @@ file it names is saved, and holds its last frame at the end.
   Shift + any of these      ten times as far
   Home                      back to the start
   R                         read the show again now
+  I                         print every value at this time and the line that
+                            sets it
+  C                         fly the camera the show is drawn through, paused
+                            (C again: the next camera, then the show's own)
+While flying:
+  W, S, A, D, Q, E          forward, back, left, right, down, up
+  arrow keys, left drag     turn
+  right drag                slide sideways and up or down
+  +, -, mouse wheel         zoom in, out (Shift: all of these faster)
+  P                         print the camera's keys at this time, to paste
+                            into the script
+  Escape                    the show's camera back
 
 While capturing:
   Ctrl-C                    stop, and remove what the capture wrote
@@ -133,6 +153,7 @@ CLI::Option* addRehearsalOptions(CLI::App& app, RehearsalOptions& rehearsal)
                                                       "again")
         ->type_name("TIME")
         ->expected(2)
+        ->allow_extra_args(false)  // a SHOW after the two times is not a third
         ->check(CLI::Validator(checkTime, ""))
         ->needs(rehearse);
     return rehearse;
@@ -177,6 +198,34 @@ CheckingOptions addCheckOptions(CLI::App& app, CheckOptions& check, InspectOptio
     return {checkFlag, inspectOption};
 }
 
+// --values TIME: a mode that plays nothing, so it takes none of the options
+// that change how the show plays.
+CLI::Option* addValuesOptions(CLI::App& app, ValuesOptions& values)
+{
+    CLI::Option* option =
+        app.add_option("--values", values.time,
+                       "Print every object that is on at TIME, each value and the script line that sets it; play "
+                       "nothing")
+            ->type_name("TIME")
+            ->check(CLI::Validator(checkTime, ""));
+    for (const char* other :
+         {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--check", "--inspect"})
+        option->excludes(other);
+    return option;
+}
+
+// --new DIR: makes a show, so it takes no other option and no SHOW.
+CLI::Option* addStarterOptions(CLI::App& app, StarterOptions& starter)
+{
+    CLI::Option* option =
+        app.add_option("--new", starter.directory, "Make a small show to begin from in DIR, a new or empty folder")
+            ->type_name("DIR");
+    for (const char* other : {"SHOW", "--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture",
+                              "--check", "--inspect", "--values"})
+        option->excludes(other);
+    return option;
+}
+
 // What the capture options need and exclude; the misuse's text, or nothing.
 std::string checkCaptureCombination(const CLI::App& app)
 {
@@ -199,7 +248,8 @@ std::string bannerLine()
 
 // The mode the options given ask for, with the options every mode shares
 // copied into its record.
-void settleMode(CommandLine& commandLine, bool rehearse, bool capture, const CheckingOptions& checking)
+void settleMode(CommandLine& commandLine, bool rehearse, bool capture, const CheckingOptions& checking, bool values,
+                bool starter)
 {
     if (rehearse) {
         commandLine.mode = Mode::Rehearse;
@@ -215,6 +265,10 @@ void settleMode(CommandLine& commandLine, bool rehearse, bool capture, const Che
         commandLine.mode = Mode::Check;
     if (*checking.inspect)
         commandLine.mode = Mode::Inspect;
+    if (values)
+        commandLine.mode = Mode::Values;
+    if (starter)
+        commandLine.mode = Mode::New;
 }
 
 CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLine)
@@ -231,6 +285,8 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
     const CLI::Option* rehearse = addRehearsalOptions(app, commandLine.rehearsal);
     const CLI::Option* capture = addCaptureOptions(app, commandLine.capture);
     const CheckingOptions checking = addCheckOptions(app, commandLine.check, commandLine.inspect);
+    const CLI::Option* values = addValuesOptions(app, commandLine.values);
+    const CLI::Option* starter = addStarterOptions(app, commandLine.starter);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -248,6 +304,7 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
         reportFromProgram(misuse + " (see vorn --help)");
         return CommandLineOutcome::Misuse;
     }
-    settleMode(commandLine, rehearse->count() > 0, capture->count() > 0, checking);
+    settleMode(commandLine, rehearse->count() > 0, capture->count() > 0, checking, values->count() > 0,
+               starter->count() > 0);
     return CommandLineOutcome::Run;
 }

@@ -8,6 +8,8 @@
 #include "player/Interrupts.h"
 #include "player/ShowDirectory.h"
 #include "rehearsal/Rehearsal.h"
+#include "starter/Starter.h"
+#include "values/Values.h"
 
 namespace {
 
@@ -32,12 +34,15 @@ int main(int argc, char** argv)
     case CommandLineOutcome::Misuse: return 2;
     case CommandLineOutcome::Run: break;
     }
-    // Checking and inspecting play nothing, so they print no banner.
-    if (commandLine.mode != Mode::Check && commandLine.mode != Mode::Inspect) {
+    // The modes that play nothing print no banner.
+    const bool plays = commandLine.mode != Mode::Check && commandLine.mode != Mode::Inspect &&
+                       commandLine.mode != Mode::Values && commandLine.mode != Mode::New;
+    if (plays) {
         std::cout << bannerLine() << std::endl;
         std::cout << std::endl;
     }
-    if (!enterShowDirectory(commandLine.showDirectory))
+    // A new show's folder is named from the working folder.
+    if (commandLine.mode != Mode::New && !enterShowDirectory(commandLine.showDirectory))
         return 1;
     switch (commandLine.mode) {
     case Mode::Play: break;
@@ -45,6 +50,8 @@ int main(int argc, char** argv)
     case Mode::Rehearse: return rehearse(commandLine.rehearsal);
     case Mode::Check: return checkShow(commandLine.check);
     case Mode::Inspect: return inspectModel(commandLine.inspect);
+    case Mode::Values: return printValues(commandLine.values);
+    case Mode::New: return makeNewShow(commandLine.starter);
     }
     return play(commandLine.play);
 }

@@ -41,8 +41,9 @@ uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& fi
     return loaded ? decodedLengthMs(file) : 0;
 }
 
-// Reads the show in the player's order, going on after every error.
-void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
+// Reads the show in the player's order, going on after every error; the
+// music too, when there is a player for it.
+void readShow(Engine& engine, CheckingHost& host, MusicPlayer* music)
 {
     ScriptParser& reader = host.reader();
     CheckReport& problems = host.problems();
@@ -51,7 +52,7 @@ void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
     problems.beginGroup(Level::Error, host.tracksLine());
     engine.createTracks();
     problems.endGroup();
-    const uint32_t musicMs = loadMusic(host, music, engine.musicFile(), headerRead);
+    const uint32_t musicMs = music ? loadMusic(host, *music, engine.musicFile(), headerRead) : 0;
     reader.readResources();
     reader.readObjects();
     reader.readScript();
@@ -59,7 +60,7 @@ void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
     if (musicMs > 0) {
         // Playing on the silent driver says what the player would about the start position.
         problems.beginGroup(Level::Warning, host.musicLine());
-        music.play(engine.startOffset());
+        music->play(engine.startOffset());
         problems.endGroup();
     }
     host.checkWholeShow(musicMs);
@@ -87,8 +88,20 @@ bool CheckedShow::read()
         CheckingHost& host = *checkingHost;
         const ScopedDiagnosticSink problems(
             [&host](const Diagnostic& diagnostic) { host.problems().receive(diagnostic); });
-        readShow(engine, host, music);
+        readShow(engine, host, &music);
     }
     music.release();
     return true;
+}
+
+bool readShowHere(Engine& show, AcceptedCommandObserver& observer)
+{
+    CheckingHost host(show);
+    host.observeCommands(observer);
+    {
+        const ScopedDiagnosticSink problems(
+            [&host](const Diagnostic& diagnostic) { host.problems().receive(diagnostic); });
+        readShow(show, host, nullptr);
+    }
+    return host.problems().count(Level::Error) == 0;
 }

@@ -6,6 +6,8 @@
 #include "check/ShowCheck.h"
 #include "player/ShowOverrides.h"
 #include "rehearsal/Rehearsal.h"
+#include "starter/Starter.h"
+#include "values/Values.h"
 
 // What the player does with the show.
 enum class Mode {
@@ -14,6 +16,8 @@ enum class Mode {
     Rehearse,  // the show in a window that pauses, seeks, loops and reads the script again on every save
     Check,     // every problem of the show, with no window
     Inspect,   // what a 3DS model holds
+    Values,    // every value of the show at a time and the line that sets it, with no window
+    New,       // a small show to begin from, in a new folder
 };
 
 // What the command line asks for: the mode, the show folder and the options
@@ -27,6 +31,8 @@ struct CommandLine {
     CaptureOptions capture;
     CheckOptions check;
     InspectOptions inspect;
+    ValuesOptions values;
+    StarterOptions starter;
 };
 
 enum class CommandLineOutcome {
