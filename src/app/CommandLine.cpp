@@ -10,7 +10,9 @@
 #include "base/Diagnostics.h"
 #include "capture/CaptureTarget.h"
 #include "script/ShowTime.h"
+#include "starter/Starter.h"
 #include "timelinechart/TimelineChart.h"
+#include "values/Values.h"
 
 namespace {
 
@@ -37,6 +39,12 @@ Checking a show and its models, with no window:
   vorn --inspect data/ship.3ds
                             meshes, size, materials, texture names and the
                             parameters of a 3ds object of that model
+  vorn --values '#6.2' shows/party
+                            every object that is on at that time, each of
+                            its values and the script line that sets it
+
+Starting a show:
+  vorn --new shows/party    a small show that plays at once, in a new folder
 
 Keys in the window:
   Escape                    quit (so does the window's close button)
@@ -50,6 +58,18 @@ file it names is saved, and holds its last frame at the end.
   Shift + any of these      ten times as far
   Home                      back to the start
   R                         read the show again now
+  I                         print every value at this time and the line that
+                            sets it
+  C                         fly the camera the show is drawn through, paused
+                            (C again: the next camera, then the show's own)
+While flying:
+  W, S, A, D, Q, E          forward, back, left, right, down, up
+  arrow keys, left drag     turn
+  right drag                slide sideways and up or down
+  +, -, mouse wheel         zoom in, out (Shift: all of these faster)
+  P                         print the camera's keys at this time, to paste
+                            into the script
+  Escape                    the show's camera back
 
 While capturing:
   Ctrl-C                    stop, and remove what the capture wrote
@@ -141,6 +161,7 @@ CLI::Option* addRehearsalOptions(CLI::App& app, RehearsalOptions& rehearsal)
                                                       "again")
         ->type_name("TIME")
         ->expected(2)
+        ->allow_extra_args(false)  // a SHOW after the two times is not a third
         ->check(CLI::Validator(checkTime, ""))
         ->needs(rehearse);
     return rehearse;
@@ -206,6 +227,34 @@ CheckingOptions addCheckOptions(CLI::App& app, CheckOptions& check, InspectOptio
     return {checkFlag, inspectOption};
 }
 
+// --values TIME: a mode that plays nothing, so it takes none of the options
+// that change how the show plays.
+CLI::Option* addValuesOptions(CLI::App& app, ValuesOptions& values)
+{
+    CLI::Option* option =
+        app.add_option("--values", values.time,
+                       "Print every object that is on at TIME, each value and the script line that sets it; play "
+                       "nothing")
+            ->type_name("TIME")
+            ->check(CLI::Validator(checkTime, ""));
+    for (const char* other :
+         {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--check", "--inspect"})
+        option->excludes(other);
+    return option;
+}
+
+// --new DIR: makes a show, so it takes no other option and no SHOW.
+CLI::Option* addStarterOptions(CLI::App& app, StarterOptions& starter)
+{
+    CLI::Option* option =
+        app.add_option("--new", starter.directory, "Make a small show to begin from in DIR, a new or empty folder")
+            ->type_name("DIR");
+    for (const char* other : {"SHOW", "--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture",
+                              "--check", "--inspect", "--values"})
+        option->excludes(other);
+    return option;
+}
+
 // What the capture options need and exclude; the misuse's text, or nothing.
 std::string checkCaptureCombination(const CLI::App& app)
 {
@@ -227,21 +276,30 @@ std::string bannerLine()
     return std::string("Vorn Engine v.0.3 (beta). Build time ") + buildTimestamp() + ".";
 }
 
+// The modes whose options were given; the check and inspect options come apart.
+struct RequestedModes {
+    bool rehearse = false;
+    bool capture = false;
+    bool timeline = false;
+    bool values = false;
+    bool starter = false;
+};
+
 // The mode the options given ask for, with the options every mode shares
 // copied into its record.
-void settleMode(CommandLine& commandLine, bool rehearse, bool capture, bool timeline, const CheckingOptions& checking)
+void settleMode(CommandLine& commandLine, const RequestedModes& requested, const CheckingOptions& checking)
 {
-    if (rehearse) {
+    if (requested.rehearse) {
         commandLine.mode = Mode::Rehearse;
         commandLine.rehearsal.show = commandLine.play;
     }
-    if (capture) {
+    if (requested.capture) {
         commandLine.mode = Mode::Capture;
         commandLine.capture.show = commandLine.play;
         std::error_code error;
         commandLine.capture.path = std::filesystem::absolute(commandLine.capture.output, error).string();
     }
-    if (timeline) {
+    if (requested.timeline) {
         TimelineOptions& chart = commandLine.timeline;
         commandLine.mode = Mode::Timeline;
         chart.overwrite = commandLine.capture.overwrite;
@@ -256,6 +314,10 @@ void settleMode(CommandLine& commandLine, bool rehearse, bool capture, bool time
         commandLine.mode = Mode::Check;
     if (*checking.inspect)
         commandLine.mode = Mode::Inspect;
+    if (requested.values)
+        commandLine.mode = Mode::Values;
+    if (requested.starter)
+        commandLine.mode = Mode::New;
 }
 
 CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLine)
@@ -273,6 +335,8 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
     const CLI::Option* capture = addCaptureOptions(app, commandLine.capture);
     const CLI::Option* timeline = addTimelineOptions(app, commandLine.timeline);
     const CheckingOptions checking = addCheckOptions(app, commandLine.check, commandLine.inspect);
+    const CLI::Option* values = addValuesOptions(app, commandLine.values);
+    const CLI::Option* starter = addStarterOptions(app, commandLine.starter);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -290,6 +354,12 @@ CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLi
         reportFromProgram(misuse + " (see vorn --help)");
         return CommandLineOutcome::Misuse;
     }
-    settleMode(commandLine, rehearse->count() > 0, capture->count() > 0, timeline->count() > 0, checking);
+    RequestedModes requested;
+    requested.rehearse = rehearse->count() > 0;
+    requested.capture = capture->count() > 0;
+    requested.timeline = timeline->count() > 0;
+    requested.values = values->count() > 0;
+    requested.starter = starter->count() > 0;
+    settleMode(commandLine, requested, checking);
     return CommandLineOutcome::Run;
 }

@@ -8,7 +8,9 @@
 #include "player/Interrupts.h"
 #include "player/ShowDirectory.h"
 #include "rehearsal/Rehearsal.h"
+#include "starter/Starter.h"
 #include "timelinemode/TimelineMode.h"
+#include "values/Values.h"
 
 namespace {
 
@@ -33,12 +35,16 @@ int main(int argc, char** argv)
     case CommandLineOutcome::Misuse: return 2;
     case CommandLineOutcome::Run: break;
     }
-    // Checking, inspecting and drawing the timeline play nothing, so they print no banner.
-    if (commandLine.mode != Mode::Check && commandLine.mode != Mode::Inspect && commandLine.mode != Mode::Timeline) {
+    // The modes that play nothing print no banner.
+    const bool plays = commandLine.mode != Mode::Check && commandLine.mode != Mode::Inspect &&
+                       commandLine.mode != Mode::Timeline && commandLine.mode != Mode::Values &&
+                       commandLine.mode != Mode::New;
+    if (plays) {
         std::cout << bannerLine() << std::endl;
         std::cout << std::endl;
     }
-    if (!enterShowDirectory(commandLine.showDirectory))
+    // A new show's folder is named from the working folder.
+    if (commandLine.mode != Mode::New && !enterShowDirectory(commandLine.showDirectory))
         return 1;
     switch (commandLine.mode) {
     case Mode::Play: break;
@@ -47,6 +53,8 @@ int main(int argc, char** argv)
     case Mode::Check: return checkShow(commandLine.check);
     case Mode::Inspect: return inspectModel(commandLine.inspect);
     case Mode::Timeline: return drawTimeline(commandLine.timeline);
+    case Mode::Values: return printValues(commandLine.values);
+    case Mode::New: return makeNewShow(commandLine.starter);
     }
     return play(commandLine.play);
 }

@@ -17,3 +17,13 @@ void restartRandomSequence()
 {
     randomState = initialState;
 }
+
+uint32_t randomSequencePosition()
+{
+    return randomState;
+}
+
+void returnToRandomSequencePosition(uint32_t position)
+{
+    randomState = position;
+}

@@ -282,6 +282,11 @@ ParameterTable Engine::parameterTableOf(const std::string& object) const
     return registry.parameterTable(object);
 }
 
+const KeyframeTrack& Engine::parameterTrack(int object, int parameter) const
+{
+    return parameterTracks[static_cast<size_t>(object)][static_cast<size_t>(parameter)];
+}
+
 bool Engine::hasResource(const std::string& name) const
 {
     return resources.contains(name);

@@ -65,10 +65,33 @@ void Engine::applyParameters(uint32_t t, uint32_t elapsedMs)
         if (!objectOn[static_cast<size_t>(i)])
             continue;
         const std::vector<KeyframeTrack>& parameters = parameterTracks[static_cast<size_t>(i)];
-        for (size_t k = 0; k < parameters.size(); ++k)
-            registry.applyParameter(i, static_cast<int>(k), parameters[k].valueAt(t));
+        const std::vector<float>* override = i == drawingOverride.object ? &drawingOverride.values : nullptr;
+        for (size_t k = 0; k < parameters.size(); ++k) {
+            const float value = override && k < override->size() ? (*override)[k] : parameters[k].valueAt(t);
+            registry.applyParameter(i, static_cast<int>(k), value);
+        }
         registry.advance(i, static_cast<int>(elapsedMs));
     }
+}
+
+std::vector<int> Engine::tracksOn(int object, uint32_t t) const
+{
+    std::vector<int> tracks;
+    for (size_t track = 0; track < switchTracks.size(); ++track)
+        for (const ObjectSwitch& entry : switchTracks[track])
+            if (entry.object == object && entry.events.stateAt(t) != 0)
+                tracks.push_back(static_cast<int>(track));
+    return tracks;
+}
+
+void Engine::overrideParameters(int object, std::vector<float> values)
+{
+    drawingOverride = ParameterOverride{object, std::move(values)};
+}
+
+void Engine::clearParameterOverride()
+{
+    drawingOverride = ParameterOverride();
 }
 
 void Engine::renderTrack(uint32_t t, RenderPass pass, int width, int height, int track)

@@ -27,6 +27,7 @@ bool ObjectRegistry::add(const std::string& name, const std::string& kind, std::
     }
     firstIndexOf.emplace(name, count());  // a later object of the same name never replaces the first
     names.push_back(name);
+    kinds.push_back(kind);
     objects.push_back(std::move(object));
     return true;
 }

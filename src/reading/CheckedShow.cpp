@@ -24,8 +24,8 @@ uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& fi
 }
 
 // Reads the show in the player's order, going on after every error; the
-// music's length, or 0.
-uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
+// music too, when there is a player for it; the music's length, or 0.
+uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer* music)
 {
     ScriptParser& reader = host.reader();
     CheckReport& problems = host.problems();
@@ -34,7 +34,7 @@ uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
     problems.beginGroup(Level::Error, host.tracksLine());
     engine.createTracks();
     problems.endGroup();
-    const uint32_t musicMs = loadMusic(host, music, engine.musicFile(), headerRead);
+    const uint32_t musicMs = music ? loadMusic(host, *music, engine.musicFile(), headerRead) : 0;
     reader.readResources();
     reader.readObjects();
     reader.readScript();
@@ -42,7 +42,7 @@ uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
     if (musicMs > 0) {
         // Playing on the silent driver says what the player would about the start position.
         problems.beginGroup(Level::Warning, host.musicLine());
-        music.play(engine.startOffset());
+        music->play(engine.startOffset());
         problems.endGroup();
     }
     host.checkWholeShow(musicMs);
@@ -71,8 +71,20 @@ bool CheckedShow::read()
         CheckingHost& host = *checkingHost;
         const ScopedDiagnosticSink problems(
             [&host](const Diagnostic& diagnostic) { host.problems().receive(diagnostic); });
-        musicMs = readShow(engine, host, music);
+        musicMs = readShow(engine, host, &music);
     }
     music.release();
     return true;
+}
+
+bool readShowHere(Engine& show, AcceptedCommandObserver& observer)
+{
+    CheckingHost host(show);
+    host.observeCommands(observer);
+    {
+        const ScopedDiagnosticSink problems(
+            [&host](const Diagnostic& diagnostic) { host.problems().receive(diagnostic); });
+        readShow(show, host, nullptr);
+    }
+    return host.problems().count(Level::Error) == 0;
 }

@@ -2,16 +2,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ShowSources.h"
 #include "StatusLine.h"
 #include "base/Diagnostics.h"
 #include "player/GlSetup.h"
 #include "player/Interrupts.h"
 #include "player/ShowStage.h"
+#include "reading/ValueListing.h"
+#include "rehearsal/CameraFlight.h"
 #include "rehearsal/ShowReader.h"
 #include "rehearsal/Transport.h"
 
@@ -20,6 +26,38 @@ namespace {
 // How often the files are looked at, and how long an idle loop sleeps.
 constexpr uint32_t watchIntervalMs = 5;
 constexpr uint32_t idleSleepMs = 5;
+// A flown camera turns this many degrees for each pixel the mouse moves with
+// the left button held, and slides this fraction of its distance to the
+// target with the right; a turn of the wheel zooms by this factor.
+constexpr double turnDegreesPerPixel = 0.25;
+constexpr double slidePerPixel = 0.004;
+constexpr double wheelZoom = 1.1;
+
+void reportStatus(const std::string& message)
+{
+    Diagnostic status;
+    status.level = Level::Status;
+    status.message = message;
+    report(status);
+}
+
+// What the held keys ask of a flown camera.
+FlightControls heldControls()
+{
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    const auto held = [keys](SDLKey key) { return keys[key] != 0; };
+    const auto axis = [&held](bool towards, bool away) { return (towards ? 1 : 0) - (away ? 1 : 0); };
+    FlightControls controls;
+    controls.forward = axis(held(SDLK_w), held(SDLK_s));
+    controls.right = axis(held(SDLK_d), held(SDLK_a));
+    controls.up = axis(held(SDLK_e), held(SDLK_q));
+    controls.turnLeft = axis(held(SDLK_LEFT), held(SDLK_RIGHT));
+    controls.turnUp = axis(held(SDLK_UP), held(SDLK_DOWN));
+    controls.zoomIn =
+        axis(held(SDLK_PLUS) || held(SDLK_EQUALS) || held(SDLK_KP_PLUS), held(SDLK_MINUS) || held(SDLK_KP_MINUS));
+    controls.fast = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    return controls;
+}
 
 // Holds back every diagnostic reported while it lives, to be passed on
 // once it is known what they belong to.
@@ -58,7 +96,15 @@ public:
 
 private:
     bool handleEvents(uint32_t tick);
+    bool handleFlightEvent(const SDL_Event& event);
     void obey(const KeyCommand& command, uint32_t tick);
+    void flyNextCamera(uint32_t tick);
+    void flyCamera(int camera);
+    void landCamera();
+    void keepFlyingIn(Engine& show);
+    void steerFlight(uint32_t tick);
+    void printValues();
+    void printFlownKeys();
     void reload(uint32_t tick);
     void adoptShow(std::unique_ptr<Engine> show, uint32_t tick);
     void takeMusicOf(const Engine& show);
@@ -77,6 +123,11 @@ private:
     std::unique_ptr<Engine> engine;     // null while no show could be read
     std::unique_ptr<Engine> firstShow;  // read at start-up, played once the clock starts
     Transport transport;
+    ShowSources showSources;  // of the show playing, once asked for
+    std::optional<CameraFlight> flight;
+    uint32_t lastFlightTick = 0;
+    bool flightMoved = false;
+    bool reloadFailed = false;  // the last reading failed: the show playing is an older save
 
     MusicPlayer& music;
     std::string musicFile;  // what the music was loaded from
@@ -111,6 +162,7 @@ Rehearsal::Rehearsal(const RehearsalOptions& rehearsalOptions)
 // then the stage.
 Rehearsal::~Rehearsal()
 {
+    showSources.forget();
     engine.reset();
     firstShow.reset();
 }
@@ -156,6 +208,7 @@ int Rehearsal::run()
             statusEvent = statusEvent || transport.paused() != wasPaused;
             const bool jumped = transport.takeJump();
             followWithMusic(jumped);
+            steerFlight(tick);
             if (frameWanted(jumped)) {
                 drawFrame(jumped || newShow);
                 drew = true;
@@ -177,6 +230,8 @@ bool Rehearsal::handleEvents(uint32_t tick)
             return false;
         if (event.type == SDL_VIDEOEXPOSE)
             exposed = true;
+        if (flight && handleFlightEvent(event))
+            continue;
         if (event.type != SDL_KEYDOWN)
             continue;
         const KeyCommand command =
@@ -188,6 +243,36 @@ bool Rehearsal::handleEvents(uint32_t tick)
     return true;
 }
 
+// While a camera is flown its keys and the mouse steer it; the keys that
+// move the show's time do nothing then.
+bool Rehearsal::handleFlightEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.state & SDL_BUTTON(SDL_BUTTON_LEFT))
+            flight->turn(-event.motion.xrel * turnDegreesPerPixel, -event.motion.yrel * turnDegreesPerPixel);
+        else if (event.motion.state & SDL_BUTTON(SDL_BUTTON_RIGHT))
+            flight->slide(-event.motion.xrel * slidePerPixel, event.motion.yrel * slidePerPixel);
+        else
+            return true;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_WHEELUP) {
+        flight->zoom(wheelZoom);
+    } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_WHEELDOWN) {
+        flight->zoom(1 / wheelZoom);
+    } else if (event.type == SDL_KEYDOWN) {
+        const SDLKey key = event.key.keysym.sym;
+        if (key == SDLK_ESCAPE)
+            landCamera();
+        else if (key == SDLK_p)
+            printFlownKeys();
+        return key != SDLK_c && key != SDLK_i && key != SDLK_r;
+    } else {
+        return false;
+    }
+    engine->overrideParameters(flight->object(), flight->values());
+    flightMoved = true;
+    return true;
+}
+
 void Rehearsal::obey(const KeyCommand& command, uint32_t tick)
 {
     if (command.kind == KeyCommand::Reload)
@@ -195,7 +280,11 @@ void Rehearsal::obey(const KeyCommand& command, uint32_t tick)
     if (!engine || command.kind == KeyCommand::None)
         return;
     statusEvent = true;
-    if (command.kind == KeyCommand::Pause)
+    if (command.kind == KeyCommand::FlyCamera)
+        flyNextCamera(tick);
+    else if (command.kind == KeyCommand::PrintValues)
+        printValues();
+    else if (command.kind == KeyCommand::Pause)
         transport.togglePause(tick);
     else if (command.kind == KeyCommand::Step)
         transport.stepBeats(command.beats, tick);
@@ -203,26 +292,131 @@ void Rehearsal::obey(const KeyCommand& command, uint32_t tick)
         transport.goToStart(tick);
 }
 
+// The next camera the show is drawn through now, after the one flown; past
+// the last, the show's own view again.
+void Rehearsal::flyNextCamera(uint32_t tick)
+{
+    if (!transport.paused())
+        transport.togglePause(tick);
+    const std::vector<int> cameras = camerasAt(*engine, transport.time());
+    auto next = cameras.begin();
+    if (flight) {
+        const auto flown = std::find(cameras.begin(), cameras.end(), flight->object());
+        next = flown == cameras.end() ? flown : std::next(flown);
+    }
+    if (next != cameras.end()) {
+        flyCamera(*next);
+        return;
+    }
+    if (!flight)
+        reportStatus("no camera is on at " + timeText(transport.time(), transport.showSpan().tempo));
+    landCamera();
+}
+
+void Rehearsal::flyCamera(int camera)
+{
+    std::vector<float> values;
+    for (int k = 0; k < engine->parameterCount(camera); ++k)
+        values.push_back(engine->parameterTrack(camera, k).valueAt(transport.time()));
+    flight.emplace(camera, engine->parameterTableAt(camera), std::move(values));
+    engine->overrideParameters(camera, flight->values());
+    SDL_ShowCursor(SDL_ENABLE);
+    flightMoved = true;
+    statusEvent = true;
+}
+
+void Rehearsal::landCamera()
+{
+    if (!flight)
+        return;
+    flight.reset();
+    engine->clearParameterOverride();
+    SDL_ShowCursor(SDL_DISABLE);
+    flightMoved = true;
+    statusEvent = true;
+}
+
+// A show read again keeps the camera of the same name flying where it was,
+// if that camera is on there.
+void Rehearsal::keepFlyingIn(Engine& show)
+{
+    if (!flight)
+        return;
+    const std::string name = engine->objectName(flight->object());
+    for (int camera : camerasAt(show, transport.time()))
+        if (show.objectName(camera) == name &&
+            show.parameterCount(camera) == static_cast<int>(flight->values().size())) {
+            flight->moveTo(camera);
+            show.overrideParameters(camera, flight->values());
+            return;
+        }
+    reportStatus("the camera " + name + " is not on in the show as saved: the show's view again");
+    flight.reset();
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void Rehearsal::steerFlight(uint32_t tick)
+{
+    const uint32_t elapsed = tick - lastFlightTick;
+    lastFlightTick = tick;
+    if (!flight)
+        return;
+    const FlightControls controls = heldControls();
+    if (!controls.any())
+        return;
+    flight->fly(controls, elapsed / 1000.0);
+    engine->overrideParameters(flight->object(), flight->values());
+    flightMoved = true;
+}
+
+void Rehearsal::printFlownKeys()
+{
+    const TimeNotation notation =
+        !reloadFailed && showSources.read(reader) ? showSources.sources().notation() : TimeNotation::BarsAndBeats;
+    std::cout << flownKeys(*engine, *flight, transport.time(), notation) << std::flush;
+}
+
+void Rehearsal::printValues()
+{
+    if (reloadFailed) {
+        reportStatus("the show playing is not " + scriptFile +
+                     " as saved, which did not read: no values until a save reads");
+        return;
+    }
+    if (!showSources.read(reader)) {
+        reportStatus("no values: " + scriptFile + " did not read as the show playing did");
+        return;
+    }
+    std::cout << valueListing(showSources.show(), showSources.sources(), transport.time(), scriptFile) << std::flush;
+}
+
 // The diagnostics of a reading that fails follow a line that says so; the
-// show before plays on.
+// show before plays on. A reading that succeeds says so, and how long it took.
 void Rehearsal::reload(uint32_t tick)
 {
     reloadAsked = false;
     statusEvent = true;
     setUpGlState(stage.video().width, stage.video().height);
     HeldDiagnostics held;
+    const uint32_t began = SDL_GetTicks();
     std::unique_ptr<Engine> show = reader.read();
     if (!show) {
         held.passOn("reload failed:");
+        reloadFailed = true;
         return;
     }
     held.passOn();
+    reloadFailed = false;
+    reportStatus("reloaded " + scriptFile + " (" + std::to_string(SDL_GetTicks() - began) + " ms)");
     adoptShow(std::move(show), tick);
 }
 
 void Rehearsal::adoptShow(std::unique_ptr<Engine> show, uint32_t tick)
 {
     const bool first = !engine;
+    showSources.forget();
+    if (!first)
+        keepFlyingIn(*show);
     engine = std::move(show);  // the show before goes now, with its textures
     title = engine->getVideoSettings().title;
     const ShowSpan span = showSpanOf(*engine, options.loopFrom, options.loopTo, !options.show.startTime.empty());
@@ -288,7 +482,7 @@ void Rehearsal::playMusicAt(uint32_t t)
 // stays as it is.
 bool Rehearsal::frameWanted(bool jumped) const
 {
-    return !transport.paused() || jumped || newShow || exposed || transport.time() != lastFrameTime;
+    return !transport.paused() || jumped || newShow || exposed || flightMoved || transport.time() != lastFrameTime;
 }
 
 // After a jump or a reading the first frame receives the whole time as its
@@ -301,6 +495,7 @@ void Rehearsal::drawFrame(bool afresh)
     lastFrameTime = t;
     newShow = false;
     exposed = false;
+    flightMoved = false;
 }
 
 std::string Rehearsal::statusText() const
@@ -309,9 +504,11 @@ std::string Rehearsal::statusText() const
     if (!engine)
         return name + " - waiting for a good save of " + scriptFile;
     std::string text = name + " - " + describePosition(transport.time(), transport.showSpan().tempo);
-    if (transport.paused())
+    if (flight)
+        text += " - flying " + engine->objectName(flight->object());
+    else if (transport.paused())
         text += transport.atEnd() ? " - paused at the end" : " - paused";
-    return text;
+    return reloadFailed ? text + " - reload failed" : text;
 }
 
 }  // namespace

@@ -41,8 +41,13 @@ std::unique_ptr<Engine> ShowReader::begin()
     beforeReading = fileWatch.current();
     restartRandomSequence();
     auto engine = std::make_unique<Engine>();
-    engine->decodePicturesWith([this](const std::string& file) { return pictureStore.decode(file); });
+    keepPicturesFor(*engine);
     return engine;
+}
+
+void ShowReader::keepPicturesFor(Engine& engine)
+{
+    engine.decodePicturesWith([this](const std::string& file) { return pictureStore.decode(file); });
 }
 
 bool ShowReader::readBlocks(Engine& engine) const

@@ -45,6 +45,8 @@ KeyCommand commandForKey(SDLKey key, SDLMod modifiers, int32_t beatsPerBar)
     case SDLK_PAGEDOWN: return {KeyCommand::Step, -bar};
     case SDLK_HOME: return {KeyCommand::Start, 0};
     case SDLK_r: return {KeyCommand::Reload, 0};
+    case SDLK_c: return {KeyCommand::FlyCamera, 0};
+    case SDLK_i: return {KeyCommand::PrintValues, 0};
     case SDLK_ESCAPE: return {KeyCommand::Quit, 0};
     default: return {};
     }

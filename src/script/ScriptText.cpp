@@ -1,6 +1,7 @@
 #include "script/ScriptText.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -128,4 +129,24 @@ double readDouble(const std::string& text)
 float readFloat(const std::string& text)
 {
     return narrowToFloat(readDouble(text));
+}
+
+std::string scriptNumberText(float value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    if (value == 0.0f)
+        return "0";
+    // The fewest decimals that read back exactly; a float needs at most 150.
+    std::string text;
+    for (int decimals = 0; decimals <= 150; ++decimals) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+        text = buffer;
+        if (readFloat(text) == value)
+            break;
+    }
+    return text;
 }

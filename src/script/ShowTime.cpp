@@ -120,6 +120,45 @@ std::string timeText(uint32_t ms, const Tempo& tempo)
     return beats.empty() ? secondsText(ms) : beats + " (" + secondsText(ms) + ")";
 }
 
+namespace {
+
+// "#6.2.25": the beat at `decimals` decimals, rounded; empty when out of reach.
+std::string barAndBeatToken(uint32_t ms, const Tempo& tempo, int decimals)
+{
+    uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const double units = ms / msPerBeat(tempo) * static_cast<double>(scale);
+    if (!(units >= 0.0 && units < 1e15))
+        return "";
+    const uint64_t beatUnits = static_cast<uint64_t>(std::llround(units));
+    const uint64_t perBar = scale * static_cast<uint64_t>(tempo.beatsPerBar);
+    return "#" + std::to_string(beatUnits / perBar) + "." + decimalText(beatUnits % perBar, scale);
+}
+
+bool readsBackAs(const std::string& token, uint32_t ms, const Tempo& tempo)
+{
+    return !token.empty() && timeToMs(token, tempo) == static_cast<int64_t>(ms);
+}
+
+}  // namespace
+
+std::string scriptTimeToken(uint32_t ms, const Tempo& tempo, TimeNotation notation)
+{
+    if (notation == TimeNotation::BarsAndBeats && tempo.bpm > 0.0f && tempo.beatsPerBar > 0)
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            const std::string token = barAndBeatToken(ms, tempo, decimals);
+            if (readsBackAs(token, ms, tempo))
+                return token;
+        }
+    const std::string seconds = "@" + secondsNumber(ms);
+    if (readsBackAs(seconds, ms, tempo))
+        return seconds;
+    // Half a millisecond more is read as the same millisecond, whatever the
+    // rounding of the decimal.
+    return "@" + decimalText(static_cast<uint64_t>(ms) * 10 + 5, 10000);
+}
+
 uint32_t beatStart(int64_t beat, const Tempo& tempo)
 {
     const int64_t t = beatsToMs(static_cast<double>(beat), tempo);

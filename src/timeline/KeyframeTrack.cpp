@@ -44,9 +44,14 @@ bool KeyframeTrack::addCurve(uint32_t time, float value, uint32_t endTime, float
 // use at t is the first whose successor starts after t: every key before it
 // has started and ended by t. With no such key the last one holds for ever.
 // A segment in use is never empty, so key.time <= t < next.time.
+int KeyframeTrack::keyIndexAt(uint32_t t) const
+{
+    return static_cast<int>(std::upper_bound(reach.begin(), reach.end(), t) - reach.begin());
+}
+
 float KeyframeTrack::valueAt(uint32_t t) const
 {
-    const size_t index = static_cast<size_t>(std::upper_bound(reach.begin(), reach.end(), t) - reach.begin());
+    const size_t index = static_cast<size_t>(keyIndexAt(t));
     const Keyframe& key = keys[index];
     if (index == reach.size())
         return key.value;

@@ -76,6 +76,8 @@ std::vector<GuideExample> readGuideExamples(const std::string& markdown)
         }
         ++lineNumber;
         const std::string kind = info.substr(0, info.find(' '));
+        if (kind == "text")
+            continue;  // what the player prints, shown as it is
         if (kind == "stderr" || kind == "check")
             attachExpectation(examples, info, body, opening);
         else
@@ -103,24 +105,27 @@ std::string scriptOfExample(const GuideExample& example, bool endsItself)
     return framedScript(frame, endsItself);
 }
 
-std::vector<std::string> argumentsOfExample(const GuideExample& example)
+std::vector<std::string> shellWords(const std::string& line)
 {
     std::vector<std::string> words;
-    if (example.kind != "vorn")
-        return words;
-    // Split as a shell would: blanks separate words, single quotes keep blanks and are dropped.
     std::string word;
     bool inWord = false;
-    bool quoted = false;
-    for (char c : example.body.substr(0, example.body.find('\n'))) {
-        if (c == '\'') {
-            quoted = !quoted;
+    char quote = 0;
+    for (char c : line) {
+        if (quote != 0 && c == quote) {
+            quote = 0;
+        } else if (quote != 0) {
+            word += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
             inWord = true;
-        } else if (c == ' ' && !quoted) {
+        } else if (c == ' ' || c == '\t') {
             if (inWord)
                 words.push_back(word);
             word.clear();
             inWord = false;
+        } else if (c == '#' && !inWord) {
+            break;
         } else {
             word += c;
             inWord = true;
@@ -128,7 +133,32 @@ std::vector<std::string> argumentsOfExample(const GuideExample& example)
     }
     if (inWord)
         words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> argumentsOfExample(const GuideExample& example)
+{
+    if (example.kind != "vorn")
+        return {};
+    std::vector<std::string> words = shellWords(example.body.substr(0, example.body.find('\n')));
     if (!words.empty() && words.front() == "vorn")
         words.erase(words.begin());
     return words;
+}
+
+std::vector<CommandExample> readCommandExamples(const std::string& markdown)
+{
+    std::vector<CommandExample> commands;
+    for (const GuideExample& block : readGuideExamples(markdown)) {
+        if (block.kind != "sh")
+            continue;
+        std::istringstream lines(block.body);
+        std::string line;
+        for (int offset = 1; std::getline(lines, line); ++offset) {
+            std::vector<std::string> words = shellWords(line);
+            if (!words.empty())
+                commands.push_back(CommandExample{block.guideLine + offset, line, std::move(words)});
+        }
+    }
+    return commands;
 }

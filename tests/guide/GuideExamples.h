@@ -17,7 +17,8 @@ struct GuideExample {
     int expectedCheckStatus = 0;
 };
 
-// The examples of a Markdown text in order. Fences of an unknown kind, and
+// The examples of a Markdown text in order; "text" fences, which show what
+// the player prints, are none. Fences of an unknown kind, and
 // stderr or check fences that follow no example, are returned with kind
 // "invalid" so that the test reports them.
 std::vector<GuideExample> readGuideExamples(const std::string& markdown);
@@ -32,3 +33,17 @@ std::string scriptOfExample(const GuideExample& example, bool endsItself = true)
 // The arguments of a "vorn" example: the words after "vorn" on its line
 // (a word in single quotes keeps its blanks); none for other kinds.
 std::vector<std::string> argumentsOfExample(const GuideExample& example);
+
+// A command line of a "sh" fence of a Markdown text: the line's words as a
+// shell splits them, without a trailing comment.
+struct CommandExample {
+    int line = 0;  // in the Markdown text
+    std::string text;
+    std::vector<std::string> words;
+};
+std::vector<CommandExample> readCommandExamples(const std::string& markdown);
+
+// A line split as a shell splits it: blanks separate words, single and
+// double quotes keep blanks and are dropped, and a word that begins with #
+// starts a comment to the end of the line.
+std::vector<std::string> shellWords(const std::string& line);

@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/CheckRun.h"
+#include "support/ChunkWriter.h"
 #include "support/PlayerProcess.h"
 #include "support/Screenshot.h"
 #include "support/SoundCapture.h"
@@ -159,6 +162,28 @@ protected:
         return false;
     }
 
+    // Waits until standard output holds the text; returns it from there on.
+    std::string waitForOutput(const std::string& text)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string out = player->standardOutput();
+            const size_t at = out.find(text);
+            if (at != std::string::npos)
+                return out.substr(at);
+            sleepMs(50);
+        }
+        return "";
+    }
+
+    void hold(KeySym key, int ms)
+    {
+        x.sendKey(window, key, true);
+        sleepMs(ms);
+        x.sendKey(window, key, false);
+        sleepMs(50);
+    }
+
     void quit()
     {
         press(XK_Escape);
@@ -263,6 +288,9 @@ TEST_F(Rehearsing, ASaveIsPlayedAtOnceABrokenOneIsReportedAndTheNextGoodOneRecov
 
     dir.write("data/script.txt", showScript("blue", ""));
     EXPECT_TRUE(waitForCentre(blue)) << player->standardError();
+    EXPECT_TRUE(waitForError("reloaded data/script.txt (")) << player->standardError();
+    EXPECT_TRUE(std::regex_search(player->standardError(), std::regex("\nreloaded data/script\\.txt \\(\\d+ ms\\)\n")))
+        << player->standardError();
 
     const std::string broken = showScript("yellow", "@1 bg.nonsense = 2\n");
     const std::string expected = playerDiagnostics(broken);
@@ -270,11 +298,14 @@ TEST_F(Rehearsing, ASaveIsPlayedAtOnceABrokenOneIsReportedAndTheNextGoodOneRecov
     dir.write("data/script.txt", broken);
     EXPECT_TRUE(waitForError("reload failed:\n" + expected)) << player->standardError();
     EXPECT_TRUE(near(centre(), blue)) << "the show before goes on";
-    EXPECT_EQ(x.nameOf(window), "rehearsal - #0.0 0.00 s - paused");
+    EXPECT_EQ(waitForCaption("rehearsal - #0.0 0.00 s - paused - reload failed"),
+              "rehearsal - #0.0 0.00 s - paused - reload failed");
 
     dir.write("data/script.txt", showScript("yellow", ""));
     EXPECT_TRUE(waitForCentre(yellow)) << player->standardError();
     EXPECT_TRUE(player->running());
+    EXPECT_TRUE(waitForError("reloaded data/script.txt (", 2)) << player->standardError();
+    EXPECT_EQ(waitForCaption("rehearsal - #0.0 0.00 s - paused"), "rehearsal - #0.0 0.00 s - paused");
 
     std::filesystem::copy_file(dir.path() + "/data/blue.png", dir.path() + "/data/yellow.png",
                                std::filesystem::copy_options::overwrite_existing);
@@ -416,6 +447,93 @@ TEST_F(Rehearsing, AnInterruptEndsTheRehearsalAsTheCloseButtonDoes)
     player->sendSignal(SIGTERM);
     ASSERT_TRUE(player->waitForExit(timeoutMs));
     EXPECT_EQ(player->exitStatus(), 0) << player->standardError();
+}
+
+// The picture in the window: its 800 x 600 pixels at the top left.
+Screenshot windowPicture(const std::string& path)
+{
+    Screenshot shot;
+    EXPECT_TRUE(captureScreen(path, shot));
+    return shot;
+}
+
+// How many pixels of the window's picture differ by more than a little.
+int differingPixels(const Screenshot& a, const Screenshot& b)
+{
+    int differing = 0;
+    for (int y = 0; y < 600 && y < a.height && y < b.height; ++y)
+        for (int x = 0; x < 800 && x < a.width && x < b.width; ++x) {
+            const Pixel p = a.at(x, y);
+            const Pixel q = b.at(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 6)
+                ++differing;
+        }
+    return differing;
+}
+
+// A lit cube seen by a camera 4 units away: fly the camera off with the
+// keys, print its keys, paste them into the script, and the show read
+// again draws at that time what the flown camera showed.
+TEST_F(Rehearsing, AFlownCameraPrintsKeysThatDrawTheSamePictureOnceInTheScript)
+{
+    dir.write("data/box.3ds", SceneFile({NamedObjectChunk("box", FlatSidedCube(0, 1))}));
+    const std::string script =
+        "Header\ntitle = rehearsal\nbpm = 120\nEnd\nObjects\ncam = camera ()\n"
+        "box = 3ds data/box.3ds\nEnd\nScript\n@0 enable (cam box)\n#0.0 cam.pos.z = 4\n"
+        "#0.0 cam.pos.x = 1\n";
+    dir.write("data/script.txt", script + "End\n");
+    start();
+    pauseAtTheStart();
+    press(XK_Up);
+    press(XK_c);
+    ASSERT_EQ(waitForCaption("rehearsal - #1.0 2.00 s - flying cam"), "rehearsal - #1.0 2.00 s - flying cam");
+    hold(XK_a, 300);
+    hold(XK_Left, 300);
+    hold(XK_minus, 200);
+    press(XK_p);
+    const std::string printed = waitForOutput("// cam flown at #1.0 (2 s): paste into the Script block\n");
+    ASSERT_NE(printed, "") << player->standardOutput();
+    sleepMs(300);
+    const Screenshot flown = windowPicture(dir.path() + "/flown.ppm");
+
+    press(XK_Escape);
+    EXPECT_EQ(waitForCaption("rehearsal - #1.0 2.00 s - paused"), "rehearsal - #1.0 2.00 s - paused");
+    sleepMs(300);
+    EXPECT_GT(differingPixels(flown, windowPicture(dir.path() + "/show.ppm")), 1000) << "the flight moved the view";
+
+    const std::string keys = printed.substr(printed.find('\n') + 1);
+    EXPECT_TRUE(std::regex_match(keys, std::regex("(#1\\.0 cam\\.(pos|lookat)\\.[xyz] = -?[0-9.]+\n)+"
+                                                  "#1\\.0 cam\\.fovy = [0-9.]+\n")))
+        << keys;
+    dir.write("data/script.txt", script + keys + "End\n");
+    ASSERT_TRUE(waitForError("reloaded data/script.txt (")) << player->standardError();
+    sleepMs(500);
+    EXPECT_LT(differingPixels(flown, windowPicture(dir.path() + "/pasted.ppm")), 50);
+}
+
+// I prints what vorn --values prints at the same time, with the lines that
+// set each value.
+TEST_F(Rehearsing, IPrintsTheValuesThatVornValuesPrints)
+{
+    dir.write("data/script.txt", showScript("green", "#0.0 bg.zoom = 50 to 100 in #1.0\n#1.0 run (dim 0.5)\n", "", "") +
+                                     "Sub:dim\n#0.1 bg.brightness = %0\nEnd\n");
+    start();
+    pauseAtTheStart();
+    const struct {
+        const char* time;
+        std::vector<KeySym> keys;  // from the time before
+    } moments[] = {{"#0.0", {}}, {"#0.2", {XK_Right, XK_Right}}, {"#1.2", {XK_Up}}};
+    for (const auto& moment : moments) {
+        const PlayerRun values = runWithoutDisplay(dir.path(), {"--values", moment.time});
+        ASSERT_EQ(values.exitStatus, 0) << values.err;
+        for (KeySym key : moment.keys)
+            press(key);
+        press(XK_i);
+        const std::string printed = waitForOutput(values.out.substr(0, values.out.find('\n') + 1));
+        EXPECT_EQ(printed.substr(0, values.out.size()), values.out) << moment.time;
+    }
+    EXPECT_NE(player->standardOutput().find("data/script.txt:22, run at data/script.txt:19\n"), std::string::npos)
+        << player->standardOutput();
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "check/ShowCheck.h"
 #include "player/ShowOverrides.h"
 #include "rehearsal/Rehearsal.h"
+#include "starter/Starter.h"
 #include "timelinemode/TimelineMode.h"
+#include "values/Values.h"
 
 // What the player does with the show.
 enum class Mode {
@@ -16,6 +18,8 @@ enum class Mode {
     Check,     // every problem of the show, with no window
     Inspect,   // what a 3DS model holds
     Timeline,  // a picture of the show's timeline, with no window
+    Values,    // every value of the show at a time and the line that sets it, with no window
+    New,       // a small show to begin from, in a new folder
 };
 
 // What the command line asks for: the mode, the show folder and the options
@@ -30,6 +34,8 @@ struct CommandLine {
     CheckOptions check;
     InspectOptions inspect;
     TimelineOptions timeline;
+    ValuesOptions values;
+    StarterOptions starter;
 };
 
 enum class CommandLineOutcome {

@@ -73,6 +73,23 @@ public:
     bool hasResource(const std::string& name) const;
     int createdTracks() const;
 
+    // What the show holds, read-only, for tools that look at it while it
+    // plays; objects by registry index, 0 to objectCount() - 1.
+    const std::string& objectName(int object) const { return registry.nameAt(object); }
+    const std::string& objectKind(int object) const { return registry.kindAt(object); }  // the declared kind word
+    ParameterTable parameterTableAt(int object) const { return registry.parameterTableAt(object); }
+    // The object's keyed parameters: the first parameterCount of its table.
+    int parameterCount(int object) const { return static_cast<int>(parameterTracks[object].size()); }
+    const KeyframeTrack& parameterTrack(int object, int parameter) const;
+    // The tracks the object is on in at t, lowest first; none when it is off.
+    std::vector<int> tracksOn(int object, uint32_t t) const;
+
+    // Draws the object with these values of its parameters, in table order,
+    // in place of its tracks' values, until cleared. For drawing only: the
+    // tracks stay as the script made them.
+    void overrideParameters(int object, std::vector<float> values);
+    void clearParameterOverride();
+
     // A time written as the script writes times (see isShowTime) in
     // milliseconds at the tempo of this show's header; false for anything
     // else and for a time before the show's beginning.
@@ -131,6 +148,13 @@ private:
     std::vector<KeyframeTrack> targetWidth;   // [track]
     std::vector<KeyframeTrack> targetHeight;  // [track]
     std::vector<char> objectOn;               // [object], this frame; sized at declaration so frames allocate nothing
+    // The object drawn with other values than its tracks', and those values.
+    struct ParameterOverride {
+        int object = -1;
+        std::vector<float> values;
+    };
+
+    ParameterOverride drawingOverride;
     uint32_t origin = 0;
     uint32_t endTimeMs = 0;
     uint32_t lastTick = 0;

@@ -27,6 +27,9 @@ public:
     // The same for the object at a valid registry index.
     ParameterTable parameterTableAt(int index) const;
     int count() const { return static_cast<int>(names.size()); }
+    // The name and the kind word of the object at a valid registry index.
+    const std::string& nameAt(int index) const { return names[index]; }
+    const std::string& kindAt(int index) const { return kinds[index]; }
 
     void render(int index, RenderPass pass) { objects[index]->render(pass); }
     void applyParameter(int index, int parameter, float value) { objects[index]->applyParameter(parameter, value); }
@@ -35,6 +38,7 @@ public:
 private:
     ObjectHost* host = nullptr;
     std::vector<std::string> names;
+    std::vector<std::string> kinds;                     // parallel to names
     std::vector<std::unique_ptr<SceneObject>> objects;  // parallel to names
     std::unordered_map<std::string, int> firstIndexOf;  // each name's first registry index
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "player/ShowStage.h"
+#include "reading/AcceptedCommands.h"
 #include "reading/CheckingHost.h"
 
 // The show of the working folder read as `vorn --check` reads it, with no
@@ -36,3 +37,10 @@ private:
     std::unique_ptr<CheckingHost> checkingHost;
     uint32_t musicMs = 0;
 };
+
+// The show of the working folder read into `show` as CheckedShow reads it,
+// but in the OpenGL context that is current and without the music, for a
+// mode that has a window already; `observer` is told of every command the
+// engine accepts. What the reading finds is neither reported nor kept.
+// False when the show has errors.
+bool readShowHere(Engine& show, AcceptedCommandObserver& observer);

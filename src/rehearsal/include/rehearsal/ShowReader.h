@@ -30,6 +30,9 @@ public:
     // the show still playing, when the reading failed.
     void finish(const Engine& attempt, bool succeeded);
 
+    // Has the engine take its pictures from those kept, as every reading does.
+    void keepPicturesFor(Engine& engine);
+
     // Whether a watched file changed since the reading that named it.
     bool filesChanged() const { return !fileWatch.changedFiles().empty(); }
     const FileWatch& watch() const { return fileWatch; }

@@ -29,7 +29,7 @@ ShowSpan showSpanOf(const Engine& show, const std::string& loopFrom, const std::
 
 // What a key asks of a rehearsal.
 struct KeyCommand {
-    enum Kind { None, Pause, Step, Start, Reload, Quit };
+    enum Kind { None, Pause, Step, Start, Reload, Quit, FlyCamera, PrintValues };
     Kind kind = None;
     int64_t beats = 0;  // for Step: how far, back when negative
 };

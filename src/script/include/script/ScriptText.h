@@ -17,5 +17,10 @@ int32_t readInt(const std::string& text);
 double readDouble(const std::string& text);  // also a fraction and an exponent
 float readFloat(const std::string& text);
 
+// A value as the script writes numbers (a sign, digits and a point; no
+// exponent): the shortest text that readFloat reads back as exactly this
+// value. Infinities and NaN, which no script number gives, as "inf", "nan".
+std::string scriptNumberText(float value);
+
 // Index written after "%": huge (SIZE_MAX) for a negative number.
 size_t readIndex(const std::string& text);

@@ -45,6 +45,15 @@ std::string barsAndBeatsCount(uint32_t ms, const Tempo& tempo);
 // "#24.0 (48 s)", or the seconds alone at a tempo of 0.
 std::string timeText(uint32_t ms, const Tempo& tempo);
 
+// How a show's author writes times.
+enum class TimeNotation {
+    BarsAndBeats,  // "#6.2", "#6.2.5"
+    Seconds,       // "@12.5"
+};
+// A time token that the script reads back as exactly ms: in the notation
+// when a beat with at most three decimals says it, else in seconds.
+std::string scriptTimeToken(uint32_t ms, const Tempo& tempo, TimeNotation notation);
+
 // The whole beat t lies in: the last one that starts at or before t, with
 // beat times truncated to milliseconds as the script's are; and the time a
 // beat starts, held between 0 and latestShowTime.

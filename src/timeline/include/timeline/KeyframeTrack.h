@@ -27,6 +27,10 @@ public:
 
     // The value at any time; calls may come in any order.
     float valueAt(uint32_t time) const;
+    // The index of the key whose segment is in use at that time, counting
+    // keys in append order from the key every track starts with; a ramp or
+    // a curve appends two keys, its start and its end.
+    int keyIndexAt(uint32_t time) const;
 
     // No key may start before this: the last key's time, or a ramp's end.
     uint32_t lastTime() const { return keys.back().time; }
