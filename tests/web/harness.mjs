@@ -101,15 +101,18 @@ export async function launchBrowser(work) {
 }
 
 // A page of the browser that keeps what went wrong: uncaught exceptions,
-// console errors and failed requests. The viewport shows the canvas at its
-// own size; beforeLoad(page) runs before the page loads.
+// console errors and failed requests; and the console's warnings. The
+// viewport shows the canvas at its own size; beforeLoad(page) runs before
+// the page loads.
 export async function openPage(browser, url, { viewport = { width, height: height + 48 }, beforeLoad } = {}) {
   const page = await browser.newPage();
   if (beforeLoad) await beforeLoad(page);
   const problems = [];
+  const warnings = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+    if (message.type() === 'warn') warnings.push(message.text());
   });
   page.on('requestfailed', (request) => {
     const reason = request.failure()?.errorText;
@@ -124,7 +127,12 @@ export async function openPage(browser, url, { viewport = { width, height: heigh
   });
   await page.setViewport(viewport);
   await page.goto(url);
-  return { page, problems };
+  return { page, problems, warnings };
+}
+
+// The console's warnings as the player prints its lines, each ended by a line end.
+export function warningLines(warnings) {
+  return warnings.map((text) => text + '\n').join('');
 }
 
 // Waits until the page is in one of the states (body's data-state).
