@@ -130,9 +130,19 @@ export async function openPage(browser, url, { viewport = { width, height: heigh
   return { page, problems, warnings };
 }
 
-// The console's warnings as the player prints its lines, each ended by a line end.
-export function warningLines(warnings) {
-  return warnings.map((text) => text + '\n').join('');
+// The lines of `printed` (as the player prints them, each ended by a line
+// end) that are missing from the console's warnings, which hold them in
+// the same order among the browser's and the runtime's own.
+export function missingFromConsole(warnings, printed) {
+  const logged = warnings.flatMap((text) => text.split('\n'));
+  const missing = [];
+  let at = 0;
+  for (const line of printed.split('\n').slice(0, -1)) {
+    const found = logged.indexOf(line, at);
+    if (found < 0) missing.push(line);
+    else at = found + 1;
+  }
+  return missing;
 }
 
 // Waits until the page is in one of the states (body's data-state).

@@ -25,7 +25,7 @@ import {
   serve,
   sourceDir,
   waitForState,
-  warningLines,
+  missingFromConsole,
 } from './harness.mjs';
 
 // How close the page's picture must come to the desktop's. Rasterisation and
@@ -68,7 +68,7 @@ async function stillFrame(pageName, ms, diagnostics) {
   try {
     assert.equal(await waitForState(page, ['still', 'failed']), 'still');
     assert.equal(await diagnosticsOf(page), '');
-    assert.equal(warningLines(warnings), diagnostics);
+    assert.deepEqual(missingFromConsole(warnings, diagnostics), []);
     assert.deepEqual(problems, []);
     return await canvasPicture(page);
   } finally {
@@ -174,7 +174,7 @@ test("a broken script shows what stops it on the page, in the player's own words
   const { page, problems, warnings } = await openPage(browser, server.url(`${packPage(show, pages, 'broken')}/index.html`));
   assert.equal(await waitForState(page, ['ready', 'failed']), 'failed');
   assert.equal(await diagnosticsOf(page), stops);
-  assert.equal(warningLines(warnings), lines.slice(0, -4).join('\n') + '\n');
+  assert.deepEqual(missingFromConsole(warnings, lines.slice(0, -4).join('\n') + '\n'), []);
   // As text, never as markup: the title's tags are shown, not obeyed.
   assert.equal(await page.evaluate(() => document.querySelector('#title b')), null);
   assert.equal(await page.evaluate(() => document.getElementById('title').textContent), 'Broken <b>show</b>');
