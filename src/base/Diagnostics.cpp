@@ -8,6 +8,7 @@ namespace {
 
 std::mutex sinkMutex;
 DiagnosticSink currentSink;
+thread_local int nonFatalScopes = 0;  // NonFatalScope objects alive on this thread
 
 // Length of the valid UTF-8 sequence at text[at], or 0 when there is none.
 size_t utf8SequenceLength(const std::string& text, size_t at)
@@ -44,6 +45,15 @@ size_t utf8SequenceLength(const std::string& text, size_t at)
     return length;
 }
 
+void deliver(const Diagnostic& diagnostic)
+{
+    const std::lock_guard<std::mutex> lock(sinkMutex);
+    if (currentSink)
+        currentSink(diagnostic);
+    else
+        writeToStandardError(diagnostic);
+}
+
 }  // namespace
 
 void writeToStandardError(const Diagnostic& diagnostic)
@@ -53,11 +63,13 @@ void writeToStandardError(const Diagnostic& diagnostic)
 
 void report(const Diagnostic& diagnostic)
 {
-    const std::lock_guard<std::mutex> lock(sinkMutex);
-    if (currentSink)
-        currentSink(diagnostic);
-    else
-        writeToStandardError(diagnostic);
+    if (nonFatalScopes > 0 && diagnostic.level == Level::Error) {
+        Diagnostic lowered = diagnostic;
+        lowered.level = Level::Warning;
+        deliver(lowered);
+    } else {
+        deliver(diagnostic);
+    }
 }
 
 void report(const std::string& message)
@@ -78,6 +90,16 @@ void reportFromProgram(const std::string& message, Level level)
     diagnostic.level = level;
     diagnostic.message = fromProgram(message);
     report(diagnostic);
+}
+
+NonFatalScope::NonFatalScope()
+{
+    ++nonFatalScopes;
+}
+
+NonFatalScope::~NonFatalScope()
+{
+    --nonFatalScopes;
 }
 
 ScopedDiagnosticSink::ScopedDiagnosticSink(DiagnosticSink sink) : previous(setDiagnosticSink(std::move(sink))) {}

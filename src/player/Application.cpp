@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "base/Diagnostics.h"
 #include "player/Interrupts.h"
 
 Application::Application(const ShowOverrides& overrides)
@@ -23,7 +24,10 @@ int Application::run()
 {
     startHonouringInterruptsGracefully();
     engine->startClock();
-    stage.music().play(engine->startOffset());
+    {
+        const NonFatalScope silentShowGoesOn;
+        stage.music().play(engine->startOffset());
+    }
     for (;;) {
         if (quitRequested() || interruptRequested())
             return 0;

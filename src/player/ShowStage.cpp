@@ -36,7 +36,10 @@ bool ShowStage::open(Engine& engine)
         return false;
     if (!startSdl())
         return false;
-    musicPlayer.load(engine.musicFile());
+    {
+        const NonFatalScope silentShowGoesOn;
+        musicPlayer.load(engine.musicFile());
+    }
     return openSurface(videoFor(engine.getVideoSettings())) && readBlocks(engine);
 }
 

@@ -236,14 +236,18 @@ bool ScriptParser::readResourceLine(TokenList& tokens)
     if (!readResourceItems(tokens, items, options))
         return false;
     const std::string file = items.empty() ? std::string() : items[0];
+    // A resource that cannot be made is left out and the show goes on.
     if (matchTokensDrawingRand(tokens, imagePattern)) {
+        const NonFatalScope leftOut;
         host.addImage(tokens[0], file, options.filter, options.wrap);
     } else if (matchTokensDrawingRand(tokens, referencePattern)) {
+        const NonFatalScope leftOut;
         host.addReference(tokens[0], file);
     } else if (matchTokensDrawingRand(tokens, bufferPattern)) {
         int width = 0;
         int height = 0;
         readBufferSize(items, host.getVideoSettings(), width, height);
+        const NonFatalScope leftOut;
         host.addBuffer(tokens[0], width, height, options.filter, options.wrap);
     } else {
         return failWith("Syntax error");
@@ -269,6 +273,8 @@ bool ScriptParser::readObjectLine(TokenList& tokens)
         objectArguments.push_back(word);
         arguments.push_back(objectArguments.back().c_str());
     }
+    // An object that cannot be made is left out and the show goes on.
+    const NonFatalScope leftOut;
     host.createObject(tokens[0], tokens[2], static_cast<int>(arguments.size()), arguments.data());
     return true;
 }

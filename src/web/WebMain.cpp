@@ -19,6 +19,7 @@ namespace {
 // clang-format off
 EM_JS(void, showTitleOnPage, (const char* title), { Module.page.showTitle(UTF8ToString(title)); });
 EM_JS(void, showDiagnosticOnPage, (const char* text), { Module.page.showDiagnostic(UTF8ToString(text)); });
+EM_JS(void, logOnConsole, (const char* text, bool warning), { Module.page.log(UTF8ToString(text), warning); });
 EM_JS(void, setPageState, (const char* state), { Module.page.setState(UTF8ToString(state)); });
 EM_JS(void, askForFullscreenOnStart, (), { Module.page.fullscreenOnStart = true; });
 EM_JS(void, describeShowOnPage, (double start, double end), { Module.page.describeShow(start, end); });
@@ -38,6 +39,17 @@ bool readMilliseconds(const std::string& text, uint32_t& ms)
         return false;
     ms = static_cast<uint32_t>(value);
     return true;
+}
+
+// The viewer sees under the canvas what stops the show, in the player's
+// words; whatever the show goes on after is for its author, on the console.
+void showOrLog(const Diagnostic& diagnostic)
+{
+    const std::string lines = formatDiagnostic(diagnostic);
+    if (diagnostic.level == Level::Error)
+        showDiagnosticOnPage(lines.c_str());
+    else
+        logOnConsole(lines.c_str(), diagnostic.level == Level::Warning);
 }
 
 void playFrame()
@@ -126,7 +138,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vornReadTime(const char* text)
 // argv[1], when there, is the page's time parameter.
 int main(int argc, char** argv)
 {
-    setDiagnosticSink([](const Diagnostic& diagnostic) { showDiagnosticOnPage(formatDiagnostic(diagnostic).c_str()); });
+    setDiagnosticSink(showOrLog);
     uint32_t stillTime = 0;
     if (argc > 1 && !readMilliseconds(argv[1], stillTime)) {
         report(std::string("time=") + argv[1] + " is not a time in milliseconds");

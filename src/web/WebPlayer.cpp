@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Diagnostics.h"
 #include "compat/SdlCompat.h"
 #include "script/ShowTime.h"
 
@@ -51,7 +52,10 @@ void WebPlayer::start(uint32_t t)
     anchorTime = shown;
     anchorTick = SDL_GetTicks();
     running = true;
-    stage.music().play(shown);
+    {
+        const NonFatalScope silentShowGoesOn;
+        stage.music().play(shown);
+    }
     draw(shown, true);
 }
 

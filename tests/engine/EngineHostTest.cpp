@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ProbeObject.h"
 #include "engine/Engine.h"
@@ -324,4 +327,49 @@ TEST(EngineCommands, ReadOnlyViewsOfTheShow)
     EXPECT_TRUE(show.engine.hasResource("alias"));
     EXPECT_FALSE(show.engine.hasResource("nothing"));
     EXPECT_EQ(diagnostics.take(), "Image 'nothing' not declared in Resources block\n") << "the views report nothing";
+}
+
+// What the show goes on after (a picture or an object left out) arrives as a
+// warning; what stops it as an error. The lines printed are the same.
+TEST(EngineLoading, WhatTheShowGoesOnAfterIsAWarning)
+{
+    const struct {
+        const char* name;
+        const char* blocks;  // after the Header block
+        std::vector<std::pair<Level, std::string>> reported;  // level and the message's start
+    } cases[] = {
+        {"left out, then an undeclared object",
+         "Resources\n  gone = image data/missing.png\n  again = reference none\nEnd\n"
+         "Objects\n  logo = layer nope\n  ship = 3ds data/missing.3ds\n  odd = sprite ()\n  cam = camera ()\nEnd\n"
+         "Script\n  #0.0 enable cam\n  #0.0 ghost.alpha = 1\nEnd\n",
+         {{Level::Warning, "Unable to load an image: "},
+          {Level::Warning, "Image 'none' not declared in Resources block"},
+          {Level::Warning, "Image 'nope' not declared in Resources block"},
+          {Level::Warning, "data/missing.3ds could not be opened"},
+          {Level::Warning, "Could not load object 3ds as ship"},
+          {Level::Warning, "External plugins are not supported in this version"},
+          {Level::Error, "Undeclared object: ghost"},
+          {Level::Error, "Script error"}}},
+        {"a resource line that does not parse",
+         "Resources\n  tune = sound data/a.ogg\nEnd\nObjects\nEnd\nScript\nEnd\n",
+         {{Level::Error, "Syntax error"}}},
+        {"a resource switch that does not exist",
+         "Resources\n  pic = image (data/a.png -shiny)\nEnd\nObjects\nEnd\nScript\nEnd\n",
+         {{Level::Error, "Unknown switch: -shiny"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Diagnostic> reported;
+        const ScopedDiagnosticSink collect([&reported](const Diagnostic& d) { reported.push_back(d); });
+        TempDir dir;
+        ScopedCwd cwd(dir.path());
+        dir.write("data/script.txt", std::string("Header\nEnd\n") + c.blocks);
+        Engine engine;
+        ASSERT_TRUE(engine.loadHeader()) << c.name;
+        EXPECT_FALSE(engine.loadBlocks()) << c.name;
+        ASSERT_EQ(reported.size(), c.reported.size()) << c.name;
+        for (size_t i = 0; i < reported.size(); ++i) {
+            EXPECT_EQ(reported[i].level, c.reported[i].first) << c.name << ": " << reported[i].message;
+            EXPECT_EQ(reported[i].message.rfind(c.reported[i].second, 0), 0u) << c.name << ": " << reported[i].message;
+        }
+    }
 }

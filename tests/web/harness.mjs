@@ -101,15 +101,18 @@ export async function launchBrowser(work) {
 }
 
 // A page of the browser that keeps what went wrong: uncaught exceptions,
-// console errors and failed requests. The viewport shows the canvas at its
-// own size; beforeLoad(page) runs before the page loads.
+// console errors and failed requests; and the console's warnings. The
+// viewport shows the canvas at its own size; beforeLoad(page) runs before
+// the page loads.
 export async function openPage(browser, url, { viewport = { width, height: height + 48 }, beforeLoad } = {}) {
   const page = await browser.newPage();
   if (beforeLoad) await beforeLoad(page);
   const problems = [];
+  const warnings = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+    if (message.type() === 'warn') warnings.push(message.text());
   });
   page.on('requestfailed', (request) => {
     const reason = request.failure()?.errorText;
@@ -124,7 +127,22 @@ export async function openPage(browser, url, { viewport = { width, height: heigh
   });
   await page.setViewport(viewport);
   await page.goto(url);
-  return { page, problems };
+  return { page, problems, warnings };
+}
+
+// The lines of `printed` (as the player prints them, each ended by a line
+// end) that are missing from the console's warnings, which hold them in
+// the same order among the browser's and the runtime's own.
+export function missingFromConsole(warnings, printed) {
+  const logged = warnings.flatMap((text) => text.split('\n'));
+  const missing = [];
+  let at = 0;
+  for (const line of printed.split('\n').slice(0, -1)) {
+    const found = logged.indexOf(line, at);
+    if (found < 0) missing.push(line);
+    else at = found + 1;
+  }
+  return missing;
 }
 
 // Waits until the page is in one of the states (body's data-state).

@@ -25,6 +25,7 @@ import {
   serve,
   sourceDir,
   waitForState,
+  missingFromConsole,
 } from './harness.mjs';
 
 // How close the page's picture must come to the desktop's. Rasterisation and
@@ -59,13 +60,15 @@ after(async () => {
   work.remove();
 });
 
-// The page of the show with the time parameter: one frame drawn at ms,
-// with the diagnostics the desktop player wrote for the show.
+// The page of the show with the time parameter: one frame drawn at ms.
+// What the desktop player wrote for the show (a show that plays) is for its
+// author: on the console, in the same words, and nothing under the canvas.
 async function stillFrame(pageName, ms, diagnostics) {
-  const { page, problems } = await openPage(browser, server.url(`${pageName}/index.html?time=${ms}`));
+  const { page, problems, warnings } = await openPage(browser, server.url(`${pageName}/index.html?time=${ms}`));
   try {
     assert.equal(await waitForState(page, ['still', 'failed']), 'still');
-    assert.equal(await diagnosticsOf(page), diagnostics);
+    assert.equal(await diagnosticsOf(page), '');
+    assert.deepEqual(missingFromConsole(warnings, diagnostics), []);
     assert.deepEqual(problems, []);
     return await canvasPicture(page);
   } finally {
@@ -108,7 +111,7 @@ describe('pictures match the desktop player at the same timeline times', () => {
 
   // A model from Debian's gl-117-data: textured materials and thirteen
   // without a texture map (the cockpit, the nozzles, the fins), which the
-  // store reports, on the page as on the desktop.
+  // store reports, on the page's console as on the desktop.
   test('a packaged aircraft whose materials are partly untextured', async (t) => {
     const models = '/usr/share/games/gl-117';
     const file = (name) => fs.readFileSync(path.join(models, name));
@@ -148,25 +151,30 @@ function desktopDiagnostics(show) {
   return run.stderr;
 }
 
-test("a broken script shows the player's own diagnostics on the page", async () => {
+test("a broken script shows what stops it on the page, in the player's own words; the rest goes to the console", async () => {
   assert.ok(process.env.DISPLAY, 'the player needs an X display (run under xvfb-run)');
   const show = work.writeShow('broken', {
     'script.txt': [
       'Header', '  title = "Broken <b>show</b>"', '  music = data/missing.ogg', 'End',
       'Resources', '  gone = image data/missing.png', '  text = image data/script.txt', 'End',
-      'Objects', '  logo = layer nope', 'End',
+      'Objects', '  logo = layer nope', '  ship = 3ds data/missing.3ds', 'End',
       'Script', '  #0.0 enable logo', '  #0.0 ghost.alpha = 1', 'End', '',
     ].join('\n'),
   });
-  // The music, two pictures and a layer are reported and skipped; the
-  // script then stops at an undeclared object.
-  const expected = desktopDiagnostics(show);
-  assert.equal(expected.split('\n').length, 8, expected);
-  assert.match(expected, /^Unable to load music: .*\nUnable to load an image: .*data\/missing\.png\n/);
-  assert.match(expected, /Undeclared object: ghost\n.*script\.txt\(14\): Script error\n {3}#0\.0 ghost\.alpha = 1\n$/);
-  const { page, problems } = await openPage(browser, server.url(`${packPage(show, pages, 'broken')}/index.html`));
+  // The music, two pictures, a layer's picture and a model are reported
+  // and left out, and the show would go on; the script then stops at an
+  // undeclared object.
+  const printed = desktopDiagnostics(show);
+  const lines = printed.split('\n');
+  assert.equal(lines.length, 10, printed);
+  assert.match(printed, /^Unable to load music: .*\nUnable to load an image: .*data\/missing\.png\n/);
+  assert.match(printed, /\ndata\/missing\.3ds could not be opened\nCould not load object 3ds as ship\n/);
+  const stops = lines.slice(-4).join('\n');
+  assert.match(stops, /^Undeclared object: ghost\n.*script\.txt\(15\): Script error\n {3}#0\.0 ghost\.alpha = 1\n$/);
+  const { page, problems, warnings } = await openPage(browser, server.url(`${packPage(show, pages, 'broken')}/index.html`));
   assert.equal(await waitForState(page, ['ready', 'failed']), 'failed');
-  assert.equal(await diagnosticsOf(page), expected);
+  assert.equal(await diagnosticsOf(page), stops);
+  assert.deepEqual(missingFromConsole(warnings, lines.slice(0, -4).join('\n') + '\n'), []);
   // As text, never as markup: the title's tags are shown, not obeyed.
   assert.equal(await page.evaluate(() => document.querySelector('#title b')), null);
   assert.equal(await page.evaluate(() => document.getElementById('title').textContent), 'Broken <b>show</b>');

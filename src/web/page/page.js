@@ -1,7 +1,8 @@
 // The page around the player (vorn.js): the show's title, the canvas, the
 // start overlay (browsers play sound only after a gesture), the controls and
-// keys of a video player, links to a moment, fullscreen, and the player's
-// diagnostics, shown as text. The player calls Module.page; the page calls
+// keys of a video player, links to a moment, fullscreen, and what stops the
+// show, in the player's words, shown as text (the author's warnings go to
+// the browser's console). The player calls Module.page; the page calls
 // the player's _vorn functions (times in timeline milliseconds).
 (function () {
   'use strict';
@@ -39,6 +40,12 @@
     showDiagnostic(text) {
       diagnostics.hidden = false;
       diagnostics.append(text);
+    },
+    // Lines for the show's author, one console message for each diagnostic.
+    log(text, warning) {
+      const lines = text.replace(/\n$/, '');
+      if (warning) console.warn(lines);
+      else console.info(lines);
     },
     // loading, ready, playing, paused, ended, still (one frame at ?time=) or failed.
     setState(state) {

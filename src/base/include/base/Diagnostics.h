@@ -73,6 +73,18 @@ private:
     DiagnosticSink previous;
 };
 
+// While one lives, what its thread reports at the error level arrives as
+// a warning: its owner goes on whatever fails within (a picture skipped, an
+// object left out, the show silent), so nothing reported there stops the
+// show. The printed lines are the same at either level.
+class NonFatalScope {
+public:
+    NonFatalScope();
+    ~NonFatalScope();
+    NonFatalScope(const NonFatalScope&) = delete;
+    NonFatalScope& operator=(const NonFatalScope&) = delete;
+};
+
 // The lines the player prints for a diagnostic, each ended by a line end:
 // "file(line): message" and three blanks before the line's text for a
 // located one, the message alone otherwise. Notes are not printed.
