@@ -78,7 +78,7 @@ void pictureFile(benchmark::State& state, const char* extension)
     }
     const std::string path = std::string(folder) + "/timeline" + extension;
     for (auto _ : state)
-        if (!writeTimelineChart(show, {path, true}))
+        if (!writeTimelineChart(show, {path, true, {}}))
             state.SkipWithError("not written");
     unlink(path.c_str());
     rmdir(folder);

@@ -4,8 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildTime.h"
 #include "app/CommandLine.h"
 #include "support/CollectedDiagnostics.h"
+
+// The program stamps its build time into its own link; this test has none.
+const char* buildTimestamp()
+{
+    return "(test)";
+}
 
 namespace {
 

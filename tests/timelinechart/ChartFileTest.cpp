@@ -94,7 +94,7 @@ TEST(ChartFile, PngAndPdfShowWhatTheSvgDraws)
 
     for (const char* extension : {".png", ".pdf"}) {
         const std::string path = folder.path() + "/timeline" + extension;
-        ASSERT_TRUE(writeTimelineChart(smallShow(), {path, false}, options)) << extension;
+        ASSERT_TRUE(writeTimelineChart(smallShow(), {path, false, {}}, options)) << extension;
         std::string picture = path;
         if (std::string(extension) == ".pdf") {
             const std::string command = "pdftoppm -r 72 -png -singlefile '" + path + "' '" + folder.path() + "/pdf'";
@@ -137,7 +137,7 @@ TEST(ChartFile, RefusalsKeepWhatIsThereAndLeaveNothingBehind)
         if (c.before)
             folder.write(c.file, c.before);
         CollectedDiagnostics diagnostics;
-        EXPECT_EQ(writeTimelineChart(smallShow(), {path, c.overwrite}), c.written) << c.name;
+        EXPECT_EQ(writeTimelineChart(smallShow(), {path, c.overwrite, {}}), c.written) << c.name;
         const std::string said = diagnostics.take();
         if (*c.message) {
             EXPECT_NE(said.find(c.message), std::string::npos) << c.name << ": " << said;
@@ -171,7 +171,7 @@ TEST(ChartFile, FailedWriteLeavesNothing)
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit = {2048, 2048};
             setrlimit(RLIMIT_FSIZE, &limit);
-            _exit(writeTimelineChart(smallShow(), {path, false}) ? 1 : 0);
+            _exit(writeTimelineChart(smallShow(), {path, false, {}}) ? 1 : 0);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
