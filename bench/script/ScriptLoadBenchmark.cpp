@@ -1,5 +1,7 @@
 // Load time of generated shows of growing size: every block of the file is
-// read, and every sub-script run searches its block again.
+// read, and every sub-script run searches its block again. TokenizeShow is
+// the floor in the same run: the file read, every line processed and cut
+// into tokens once, nothing interpreted.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include "resources/TextureRecord.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
+#include "script/ScriptText.h"
+#include "script/Tokenizer.h"
 
 namespace {
 
@@ -81,34 +85,85 @@ std::string generateShow(int lineCount)
     return show;
 }
 
+// A scratch folder holding data/script.txt with the generated show, made
+// the working folder while it lives.
+class ScratchShow {
+public:
+    explicit ScratchShow(int lineCount)
+    {
+        ready = mkdtemp(directory) != nullptr && chdir(directory) == 0 && mkdir("data", 0700) == 0;
+        if (ready)
+            std::ofstream("data/script.txt") << generateShow(lineCount);
+    }
+    ~ScratchShow()
+    {
+        std::remove("data/script.txt");
+        rmdir("data");
+        rmdir(directory);
+    }
+    bool ready = false;
+
+private:
+    char directory[32] = "/tmp/script-bench-XXXXXX";
+};
+
+// One load and one tokenizing pass of data/script.txt, kept out of line so
+// that callgrind can count each (--toggle-collect=loadOnce and tokenizeOnce).
+[[gnu::noinline]] long loadOnce()
+{
+    CountingHost host;
+    ScriptParser parser(host);
+    const bool loaded = parser.readHeader() && parser.readResources() && parser.readObjects() && parser.readScript();
+    return loaded ? host.calls : -1;
+}
+
+[[gnu::noinline]] size_t tokenizeOnce()
+{
+    std::ifstream file("data/script.txt");
+    std::string line;
+    size_t tokenCount = 0;
+    while (std::getline(file, line))
+        tokenCount += splitTokens(processLine(line)).size();
+    return tokenCount;
+}
+
 void LoadShow(benchmark::State& state)
 {
     const int lineCount = static_cast<int>(state.range(0));
-    char directory[] = "/tmp/script-bench-XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0 || mkdir("data", 0700) != 0) {
+    const ScratchShow show(lineCount);
+    if (!show.ready) {
         state.SkipWithError("no scratch directory");
         return;
     }
-    const std::string show = generateShow(lineCount);
-    std::ofstream("data/script.txt") << show;
     long calls = 0;
     for (auto _ : state) {
-        CountingHost host;
-        ScriptParser parser(host);
-        const bool loaded =
-            parser.readHeader() && parser.readResources() && parser.readObjects() && parser.readScript();
-        if (!loaded)
+        calls = loadOnce();
+        if (calls < 0)
             state.SkipWithError("the generated show did not load");
-        calls = host.calls;
     }
     state.counters["lines"] = lineCount;
     state.counters["host_calls"] = static_cast<double>(calls);
-    std::remove("data/script.txt");
-    rmdir("data");
-    rmdir(directory);
+}
+
+void TokenizeShow(benchmark::State& state)
+{
+    const int lineCount = static_cast<int>(state.range(0));
+    const ScratchShow show(lineCount);
+    if (!show.ready) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    size_t tokenCount = 0;
+    for (auto _ : state) {
+        tokenCount = tokenizeOnce();
+        benchmark::DoNotOptimize(tokenCount);
+    }
+    state.counters["lines"] = lineCount;
+    state.counters["tokens"] = static_cast<double>(tokenCount);
 }
 
 }  // namespace
 
 BENCHMARK(LoadShow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TokenizeShow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -180,7 +180,7 @@ bool ScriptParser::interpretBlock(const BlockLines& block, const LineHandler& ha
         if (text.empty())
             continue;
         current = Place{at + 1, text};
-        TokenList tokens = splitTokens(text);
+        TokenList tokens = source.tokens(at);
         if (handle(tokens))
             continue;
         allHandled = false;

@@ -29,8 +29,23 @@ bool ScriptSource::open()
         start = end + 1;
     }
     index();
+    cuts.resize(lines.size());
     loaded = true;
     return true;
+}
+
+TokenList ScriptSource::tokens(int index)
+{
+    Cut& cut = cuts[static_cast<size_t>(index)];
+    if (cut.kept)
+        return cut.tokens;
+    TokenList tokens = splitTokens(lines[static_cast<size_t>(index)]);
+    if (cut.seen) {
+        cut.tokens = tokens;
+        cut.kept = true;
+    }
+    cut.seen = true;
+    return tokens;
 }
 
 void ScriptSource::index()
@@ -50,6 +65,9 @@ void ScriptSource::index()
 
 bool ScriptSource::isIndexedName(const std::string& name)
 {
+    // Most lines start with none of the names' first letters.
+    if (name.empty() || (name[0] != 'S' && name[0] != 'H' && name[0] != 'R' && name[0] != 'O'))
+        return false;
     return name.compare(0, 4, "Sub:") == 0 || name == "Header" || name == "Resources" || name == "Objects" ||
            name == "Script";
 }

@@ -23,7 +23,7 @@ bool isSpace(char c)
 }
 
 // Skips leading white space and an optional sign; tells whether it was minus.
-size_t skipSign(const std::string& text, bool& negative)
+size_t skipSign(std::string_view text, bool& negative)
 {
     size_t at = 0;
     while (at < text.size() && isSpace(text[at]))
@@ -34,7 +34,7 @@ size_t skipSign(const std::string& text, bool& negative)
     return at;
 }
 
-size_t skipDigits(const std::string& text, size_t at)
+size_t skipDigits(std::string_view text, size_t at)
 {
     while (at < text.size() && isDigit(text[at]))
         ++at;
@@ -42,7 +42,7 @@ size_t skipDigits(const std::string& text, size_t at)
 }
 
 // Reads the digits at `at` saturating at `limit`.
-uint64_t readDigits(const std::string& text, size_t at, uint64_t limit)
+uint64_t readDigits(std::string_view text, size_t at, uint64_t limit)
 {
     uint64_t value = 0;
     for (; at < text.size() && isDigit(text[at]); ++at) {
@@ -51,6 +51,34 @@ uint64_t readDigits(const std::string& text, size_t at, uint64_t limit)
             return limit;
     }
     return value;
+}
+
+// Digits with at most one point, as most script numbers are written, read
+// without strtod: with at most 15 digits the digits form an integer that a
+// double holds exactly, and with at most 22 decimals the power of ten is
+// exact too, so the one division rounds as strtod does. False for any other
+// text in [start, end).
+bool readShortDecimal(std::string_view text, size_t start, size_t end, double& value)
+{
+    static const double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t digits = 0;
+    int digitCount = 0;
+    int decimals = 0;
+    bool point = false;
+    for (size_t at = start; at < end; ++at) {
+        const char c = text[at];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!isDigit(c) || ++digitCount > 15)
+            return false;
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        decimals += point ? 1 : 0;
+    }
+    value = static_cast<double>(digits) / powersOfTen[decimals];
+    return true;
 }
 
 }  // namespace
@@ -101,7 +129,7 @@ size_t readIndex(const std::string& text)
     return static_cast<size_t>(value);
 }
 
-double readDouble(const std::string& text)
+double readDouble(std::string_view text)
 {
     bool negative = false;
     const size_t start = skipSign(text, negative);
@@ -122,11 +150,13 @@ double readDouble(const std::string& text)
         if (exponentEnd > exponent)
             end = exponentEnd;
     }
-    const double magnitude = std::strtod(text.substr(start, end - start).c_str(), nullptr);
+    double magnitude = 0.0;
+    if (!readShortDecimal(text, start, end, magnitude))
+        magnitude = std::strtod(std::string(text.substr(start, end - start)).c_str(), nullptr);
     return negative ? -magnitude : magnitude;
 }
 
-float readFloat(const std::string& text)
+float readFloat(std::string_view text)
 {
     return narrowToFloat(readDouble(text));
 }

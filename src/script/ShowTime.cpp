@@ -61,7 +61,7 @@ int32_t timeToMs(const std::string& token, const Tempo& tempo)
 {
     if (token.size() < 2)
         return 0;
-    const std::string rest = token.substr(1);
+    const std::string_view rest = std::string_view(token).substr(1);
     if (token[0] == '@')
         return truncateToInt32(readDouble(rest) * 1000.0);
     if (token[0] != '#')

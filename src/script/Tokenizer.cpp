@@ -149,34 +149,75 @@ std::string drawnValueText(float value)
     return result;
 }
 
-std::string drawRandom(const TokenList& arguments)
+// A whole number of at most 5 digits is written as it is: the same text as
+// drawnValueText gives, without formatting it twice.
+std::string drawnValueTextOf(float value)
 {
-    const float step = arguments.size() >= 3 ? readFloat(arguments[2]) : 1.0f;
-    if (step == 0.0f)
+    if (value == 0.0f)
         return "0";
-    const float low = arguments.empty() ? 0.0f : readFloat(arguments[0]) / step;
-    const float high = arguments.size() >= 2 ? readFloat(arguments[1]) / step : 0.0f;
-    const int32_t count = truncateToInt32(static_cast<double>(high - low + 1.0f));
+    if (std::fabs(value) < 100000.0f && std::nearbyint(value) == value)
+        return std::to_string(static_cast<int32_t>(value));
+    return drawnValueText(value);
+}
+
+// What a rand form's arguments say: the range in steps.
+struct RandRange {
+    float step = 1.0f;
+    float low = 0.0f;   // in steps
+    float high = 0.0f;  // in steps
+};
+
+RandRange randRange(const TokenList& arguments)
+{
+    RandRange range;
+    range.step = arguments.size() >= 3 ? readFloat(arguments[2]) : 1.0f;
+    if (range.step == 0.0f)
+        return range;
+    range.low = arguments.empty() ? 0.0f : readFloat(arguments[0]) / range.step;
+    range.high = arguments.size() >= 2 ? readFloat(arguments[1]) / range.step : 0.0f;
+    return range;
+}
+
+std::string drawRandom(const RandRange& range)
+{
+    if (range.step == 0.0f)
+        return "0";
+    const int32_t count = truncateToInt32(static_cast<double>(range.high - range.low + 1.0f));
     if (count == 0)
         return "0";
     const int32_t k = nextRandom() % count;
-    const float value = static_cast<float>(k) + low;
-    return drawnValueText(value * step);
+    const float value = static_cast<float>(k) + range.low;
+    return drawnValueTextOf(value * range.step);
+}
+
+// Whether a token is a rand form ("rand" followed by one argument text),
+// and its range. A script writes the same few forms again and again, so
+// the last token read is remembered, one per thread.
+bool readRandForm(const std::string& token, RandRange& range)
+{
+    thread_local std::string lastToken;
+    thread_local bool lastIsRand = false;
+    thread_local RandRange lastRange;
+    if (token != lastToken || lastToken.empty()) {
+        const TokenList parts = splitTokens(token);
+        lastIsRand = parts.size() == 2 && parts[0] == "rand";
+        lastRange = lastIsRand ? randRange(splitTokens(parts[1])) : RandRange();
+        lastToken = token;
+    }
+    range = lastRange;
+    return lastIsRand;
 }
 
 // A part of a time token, tested on a copy: a rand form draws but the
 // token keeps its text.
-bool checkTimePartDrawingRand(std::string part)
+bool checkTimePartDrawingRand(std::string_view part)
 {
-    return checkNumberDrawingRand(part);
+    if (isPlainNumber(part))
+        return true;
+    std::string copy(part);
+    return checkNumberDrawingRand(copy);
 }
 
-// "rand" followed by one argument text.
-bool isRandForm(const std::string& token)
-{
-    const TokenList parts = splitTokens(token);
-    return parts.size() == 2 && parts[0] == "rand";
-}
 
 }  // namespace
 
@@ -190,7 +231,7 @@ TokenList splitTokens(const std::string& text)
     return tokens;
 }
 
-bool isPlainNumber(const std::string& token)
+bool isPlainNumber(std::string_view token)
 {
     if (token.empty())
         return false;
@@ -216,12 +257,13 @@ bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern)
         return false;
     for (size_t at = 0; at < tokens.size(); ++at) {
         const std::string& word = pattern[at];
-        if (word == "%s")
+        const char placeholder = word.size() == 2 && word[0] == '%' ? word[1] : '\0';
+        if (placeholder == 's')
             continue;
-        if (word == "%n") {
+        if (placeholder == 'n') {
             if (!checkNumberDrawingRand(tokens[at]))
                 return false;
-        } else if (word == "%t") {
+        } else if (placeholder == 't') {
             if (!checkTimeDrawingRand(tokens[at]))
                 return false;
         } else if (tokens[at] != word) {
@@ -235,9 +277,10 @@ bool checkNumberDrawingRand(std::string& token)
 {
     if (isPlainNumber(token))
         return true;
-    if (!isRandForm(token))
+    RandRange range;
+    if (!readRandForm(token, range))
         return false;
-    token = drawRandom(splitTokens(splitTokens(token)[1]));
+    token = drawRandom(range);
     return true;
 }
 
@@ -246,17 +289,17 @@ namespace {
 // "#bar.beat" or "@seconds", each part tested with checkPart; without a
 // point, "#" tests the whole rest as the bar and again as the beat.
 template <typename PartCheck>
-bool isTimeWith(const std::string& token, PartCheck checkPart)
+bool isTimeWith(std::string_view token, PartCheck checkPart)
 {
     if (token.size() < 2)
         return false;
-    const std::string rest = token.substr(1);
+    const std::string_view rest = token.substr(1);
     if (token[0] == '@')
         return checkPart(rest);
     if (token[0] != '#')
         return false;
     const size_t point = rest.find('.');
-    if (point == std::string::npos)
+    if (point == std::string_view::npos)
         return checkPart(rest) && checkPart(rest);
     return checkPart(rest.substr(0, point)) && checkPart(rest.substr(point + 1));
 }

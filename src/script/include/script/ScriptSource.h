@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/Tokenizer.h"
+
 // Body of a block: the processed lines [first, end) of the file, counted
 // from 0; the line at index i is line i + 1 of the file.
 struct BlockLines {
@@ -23,6 +25,9 @@ public:
     const std::string& fileName() const { return path; }
     const std::string& line(int index) const { return lines[static_cast<size_t>(index)]; }
     int lineCount() const { return static_cast<int>(lines.size()); }
+    // The tokens of a line. A line asked for a second time (a line of a
+    // sub-script run again) keeps its tokens from then on.
+    TokenList tokens(int index);
 
     // Reads the file unless it has been read; reports a file that is missing,
     // unreadable or not a regular file.
@@ -44,6 +49,12 @@ private:
     std::string path;
     bool loaded = false;
     std::vector<std::string> lines;
+    struct Cut {
+        bool seen = false;  // tokens asked for before
+        bool kept = false;  // tokens hold them
+        TokenList tokens;
+    };
+    std::vector<Cut> cuts;  // parallel to lines
     std::unordered_map<std::string_view, int> firstLineOf;  // first line of each indexed name
     std::vector<int> nextEnd;                               // for each index, the first "End" line at or after it
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Removes outer blanks (space, tab, CR, LF), then one pair of enclosing
 // double quotes. A lone double quote becomes empty.
@@ -14,8 +15,8 @@ std::string processLine(const std::string& physicalLine);
 // sign and the digits up to the first other character; text without leading
 // digits reads as 0. Results saturate at the limits of their type.
 int32_t readInt(const std::string& text);
-double readDouble(const std::string& text);  // also a fraction and an exponent
-float readFloat(const std::string& text);
+double readDouble(std::string_view text);  // also a fraction and an exponent
+float readFloat(std::string_view text);
 
 // A value as the script writes numbers (a sign, digits and a point; no
 // exponent): the shortest text that readFloat reads back as exactly this

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/ShowTime.h"
@@ -14,7 +15,7 @@ TokenList splitTokens(const std::string& text);
 
 // A plain decimal number: digits, at most one point, a minus sign only in
 // front. Draws nothing and changes nothing.
-bool isPlainNumber(const std::string& token);
+bool isPlainNumber(std::string_view token);
 
 // The test of a "%n" position: a plain number passes, and so does a rand
 // form, which is replaced in place by a number drawn from the program-wide
