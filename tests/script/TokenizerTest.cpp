@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "base/Numbers.h"
@@ -225,6 +227,41 @@ TEST(DecimalConversion, ReadsLeadingNumberAndSaturates)
     EXPECT_EQ(truncateToInt32(std::nan("")), 0);
     EXPECT_EQ(truncateToInt32(-2.9), -2);
     EXPECT_EQ(addTimes(std::numeric_limits<int32_t>::max(), 1), std::numeric_limits<int32_t>::max());
+}
+
+// Plain decimals are read without strtod where that is exact: every short
+// and long form must read as strtod reads it, to the last bit.
+TEST(DecimalConversion, PlainDecimalsReadExactlyAsStrtod)
+{
+    const char* fixed[] = {"0",        "-0",       "0.1",  "2.002", "123456789012345", "1234567890123456",
+                           "0.3",      "9007199254740993", ".000000000000000000001",
+                           "1.0000000000000000000000001", "99999.99999", "-17.25", "5.", "-.5"};
+    for (const char* text : fixed)
+        EXPECT_EQ(readDouble(text), std::strtod(text, nullptr)) << text;
+    unsigned state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const unsigned whole = state % 100000;
+        state = state * 1103515245u + 12345u;
+        const int decimals = static_cast<int>(state % 9);
+        char text[64];
+        std::snprintf(text, sizeof text, "%u.%0*u", whole, decimals + 1, (state >> 8) % 1000000000u);
+        ASSERT_EQ(readDouble(text), std::strtod(text, nullptr)) << text;
+    }
+}
+
+// Drawn whole numbers are written as the general formatting writes them.
+TEST(CheckNumberDrawingRand, WholeDrawsReadBackAsTheirValue)
+{
+    for (const char* form : {"rand (-99999 99999)", "rand (0 1)", "rand (-3 3 1.5)", "rand (99990 100010)"}) {
+        for (int draw = 0; draw < 200; ++draw) {
+            std::string token = form;
+            ASSERT_TRUE(checkNumberDrawingRand(token));
+            EXPECT_TRUE(isPlainNumber(token)) << token;
+            const std::string again = scriptNumberText(readFloat(token));
+            EXPECT_EQ(token.find('.') == std::string::npos, again.find('.') == std::string::npos) << token;
+        }
+    }
 }
 
 }  // namespace
