@@ -129,6 +129,14 @@ std::string checkFps(const std::string& text)
     return "'" + text + "' is not a whole number of frames per second from 1 to 240";
 }
 
+std::string checkQuality(const std::string& text)
+{
+    if (text == "fast" || text == "small")
+        return "";
+    return "'" + text + "' is not a video quality: fast (the default: encoding leaves the drawing its cores) or "
+           "small (a smaller file, made more slowly)";
+}
+
 // The size, fullscreen and the show's start and end: the overrides every
 // mode that plays the show shares.
 void addShowOptions(CLI::App& app, ShowOverrides& show)
@@ -180,6 +188,14 @@ CLI::Option* addCaptureOptions(CLI::App& app, CaptureOptions& capture)
     app.add_option("--fps", capture.fps, "Frames per second of a capture, 1 to 240 (default: 60)")
         ->type_name("N")
         ->check(CLI::Validator(checkFps, ""));
+    app.add_option_function<std::string>(
+           "--quality",
+           [&capture](const std::string& text) {
+               capture.quality = text == "small" ? EncoderQuality::Small : EncoderQuality::Fast;
+           },
+           "How a captured video is encoded: fast (default; a larger file) or small (slower, a smaller file)")
+        ->type_name("fast|small")
+        ->check(CLI::Validator(checkQuality, ""));
     app.add_flag("--overwrite", capture.overwrite, "Let a capture or a timeline replace an existing OUT");
     return out;
 }
@@ -259,8 +275,9 @@ CLI::Option* addStarterOptions(CLI::App& app, StarterOptions& starter)
 std::string checkCaptureCombination(const CLI::App& app)
 {
     const bool capturing = app.count("--capture") > 0;
-    if (!capturing && app.count("--fps") > 0)
-        return "--fps is for a capture: give --capture OUT";
+    for (const char* option : {"--fps", "--quality"})
+        if (!capturing && app.count(option) > 0)
+            return std::string(option) + " is for a capture: give --capture OUT";
     if (!capturing && app.count("--timeline") == 0 && app.count("--overwrite") > 0)
         return "--overwrite is for a capture or a timeline: give --capture OUT or --timeline OUT";
     for (const char* option : {"--fullscreen", "--rehearse"})

@@ -26,11 +26,11 @@ constexpr int defaultFps = 60;
 enum class Outcome { Complete, Interrupted, WriterFailed };
 
 std::unique_ptr<FrameSink> makeSink(const CaptureTarget& target, int width, int height, const std::string& music,
-                                    bool overwrite)
+                                    const CaptureOptions& options)
 {
     if (target.kind == CaptureTarget::Kind::Video)
-        return std::make_unique<VideoEncoder>(target, width, height, music, overwrite);
-    return std::make_unique<PngFrames>(target, width, height, overwrite);
+        return std::make_unique<VideoEncoder>(target, width, height, music, options.overwrite, options.quality);
+    return std::make_unique<PngFrames>(target, width, height, options.overwrite);
 }
 
 bool hasFrames(const CaptureClock& clock)
@@ -149,7 +149,7 @@ int captureShow(const CaptureOptions& options)
     const VideoSettings video = stage.videoFor(engine.getVideoSettings());
     const int width = video.width;
     const int height = video.height;
-    const std::unique_ptr<FrameSink> sink = makeSink(target, width, height, engine.musicFile(), options.overwrite);
+    const std::unique_ptr<FrameSink> sink = makeSink(target, width, height, engine.musicFile(), options);
     if (!sink->check() || !stage.openSurface(video) || !stage.readBlocks(engine))
         return 1;
     const CaptureClock clock{engine.startOffset(), engine.endTime(), options.fps != 0 ? options.fps : defaultFps};

@@ -4,16 +4,31 @@
 
 namespace {
 
-// The codecs of each container: H.264 with AAC for MP4 and Matroska, VP9
-// with Opus for WebM, all in yuv420p, which every player shows.
-std::vector<std::string> codecArguments(const std::string& container, bool withMusic)
+// The video codec of each container and how hard it works: H.264 for MP4
+// and Matroska, VP9 for WebM.
+std::vector<std::string> videoCodecArguments(const std::string& container, EncoderQuality quality)
 {
+    const bool fast = quality == EncoderQuality::Fast;
     std::vector<std::string> words;
     if (container == "webm")
-        words = {"-c:v",    "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
-                 "-row-mt", "1",          "-crf",      "30",       "-b:v",      "0"};
+        words = {"-c:v", "libvpx-vp9", "-deadline", fast ? "realtime" : "good", "-cpu-used", fast ? "8" : "4",
+                 "-row-mt", "1"};
     else
-        words = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"};
+        words = {"-c:v", "libx264", "-preset", fast ? "ultrafast" : "veryfast"};
+    if (fast)
+        words.insert(words.end(), {"-threads", "1"});
+    if (container == "webm")
+        words.insert(words.end(), {"-crf", "30", "-b:v", "0"});
+    else
+        words.insert(words.end(), {"-crf", "18"});
+    return words;
+}
+
+// The codecs of each container: the video's, then AAC for MP4 and Matroska
+// and Opus for WebM, all in yuv420p, which every player shows.
+std::vector<std::string> codecArguments(const std::string& container, bool withMusic, EncoderQuality quality)
+{
+    std::vector<std::string> words = videoCodecArguments(container, quality);
     words.insert(words.end(), {"-pix_fmt", "yuv420p"});
     if (withMusic) {
         if (container == "webm")
@@ -44,7 +59,7 @@ std::vector<std::string> encoderArguments(const EncoderJob& job)
         words.insert(words.end(), {"-ss", secondsNumber(job.startMs), "-t", secondsNumber(lengthMs), "-i",
                                    "file:" + job.music, "-map", "0:v", "-map", "1:a"});
     }
-    const std::vector<std::string> codecs = codecArguments(job.container, !job.music.empty());
+    const std::vector<std::string> codecs = codecArguments(job.container, !job.music.empty(), job.quality);
     words.insert(words.end(), codecs.begin(), codecs.end());
     // "file:" keeps ffmpeg from reading a colon in a name as a protocol.
     words.insert(words.end(), {"-f", job.container, "file:" + job.output});

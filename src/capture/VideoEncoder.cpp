@@ -34,12 +34,13 @@ bool programOnPath(const std::string& program)
 }  // namespace
 
 VideoEncoder::VideoEncoder(const CaptureTarget& videoTarget, int frameWidth, int frameHeight,
-                           const std::string& musicFile, bool replace)
+                           const std::string& musicFile, bool replace, EncoderQuality encoderQuality)
     : target(videoTarget),
       width(frameWidth),
       height(frameHeight),
       music(musicFile),
       overwrite(replace),
+      quality(encoderQuality),
       partial(videoTarget.path)
 {
 }
@@ -84,6 +85,7 @@ bool VideoEncoder::open(const CaptureClock& clock)
     job.music = music;
     job.container = target.container;
     job.output = partial.path();
+    job.quality = quality;
     int error = 0;
     switch (encoder.start(encoderArguments(job), error)) {
     case ChildProcess::Start::Started: return true;

@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "FrameSink.h"
 #include "base/PartialFile.h"
+#include "capture/EncoderArguments.h"
 
 // A video file made by the ffmpeg program, which runs as a process of its
 // own (so encoding overlaps with drawing) and reads the frames as raw
@@ -13,7 +14,8 @@
 class VideoEncoder : public FrameSink {
 public:
     // musicFile: empty for a silent video.
-    VideoEncoder(const CaptureTarget& target, int width, int height, const std::string& musicFile, bool overwrite);
+    VideoEncoder(const CaptureTarget& target, int width, int height, const std::string& musicFile, bool overwrite,
+                 EncoderQuality quality);
     ~VideoEncoder() override;
 
     bool check() override;
@@ -32,6 +34,7 @@ private:
     int height;
     std::string music;
     bool overwrite;
+    EncoderQuality quality;
     PartialFile partial;  // the video until ffmpeg has finished it
     ChildProcess encoder;
     uint64_t bytes = 0;

@@ -338,6 +338,11 @@ void Engine::noteFileRead(const std::string& file)
     filesNamed.push_back(file);
 }
 
+std::vector<std::string> Engine::pictureFiles()
+{
+    return parser->pictureFiles();
+}
+
 void Engine::decodePicturesWith(ResourceStore::DecodePicture decode)
 {
     resources.decodePicturesWith(std::move(decode));

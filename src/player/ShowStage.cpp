@@ -12,6 +12,7 @@
 class HeadlessContext {};
 #else
 #include "player/HeadlessContext.h"
+#include "player/PicturePrefetch.h"
 #endif
 
 ShowStage::ShowStage(StageOptions stageOptions) : options(std::move(stageOptions))
@@ -36,11 +37,24 @@ bool ShowStage::open(Engine& engine)
         return false;
     if (!startSdl())
         return false;
+#ifndef __EMSCRIPTEN__
+    // The pictures are decoded while the music and the window open.
+    std::optional<PicturePrefetch> prefetch;
+    if (options.surface == Surface::Window) {
+        prefetch.emplace(engine.pictureFiles());
+        engine.decodePicturesWith([&prefetch](const std::string& file) { return prefetch->take(file); });
+    }
+#endif
     {
         const NonFatalScope silentShowGoesOn;
         musicPlayer.load(engine.musicFile());
     }
-    return openSurface(videoFor(engine.getVideoSettings())) && readBlocks(engine);
+    const bool opened = openSurface(videoFor(engine.getVideoSettings())) && readBlocks(engine);
+#ifndef __EMSCRIPTEN__
+    if (prefetch)
+        engine.decodePicturesWith(nullptr);
+#endif
+    return opened;
 }
 
 bool ShowStage::startSdl()

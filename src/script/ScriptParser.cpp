@@ -163,6 +163,22 @@ std::vector<std::string> ScriptParser::subScriptNames()
     return names;
 }
 
+std::vector<std::string> ScriptParser::pictureFiles()
+{
+    std::vector<std::string> files;
+    BlockLines block;
+    if (!source.findBlock("Resources", block))
+        return files;
+    for (int at = block.first; at < block.end; ++at) {
+        const TokenList tokens = source.tokens(at);
+        if (tokens.size() != 4 || tokens[1] != "=" || tokens[2] != "image")
+            continue;
+        const TokenList items = splitTokens(trimText(tokens[3]));
+        files.push_back(items.empty() ? std::string() : items[0]);
+    }
+    return files;
+}
+
 bool ScriptParser::failWith(const std::string& message) const
 {
     reportError(message);

@@ -169,8 +169,12 @@ TEST_F(CaptureShow, AVideoHasAFrameForEveryStepOfTheShowAndItsMusic)
 TEST_F(CaptureShow, MatroskaAndWebmVideosAndASilentShow)
 {
     writeScript("", "@0.5 end\n");
-    for (const char* name : {"show.mkv", "show.webm"}) {
-        const PlayerRun run = capture({"--capture", std::string("out/") + name, "--fps", "10"});
+    const struct {
+        const char* name;
+        const char* quality;
+    } cases[] = {{"show.mkv", "fast"}, {"show.webm", "fast"}, {"small.webm", "small"}, {"small.mkv", "small"}};
+    for (const auto& [name, quality] : cases) {
+        const PlayerRun run = capture({"--capture", std::string("out/") + name, "--fps", "10", "--quality", quality});
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         const VideoStreams streams = probe(out() + "/" + name);
         EXPECT_EQ(streams.frames, 5) << name;
@@ -259,6 +263,12 @@ TEST_F(CaptureShow, BadInputGetsOneLineAndLeavesNothingBehind)
          {},
          2,
          "vorn: --fps is for a capture: give --capture OUT \\(see vorn --help\\)"},
+        {"unknown quality", {"--capture", "out/show.mp4", "--quality", "best"}, {}, 2, "vorn: --quality: 'best' .*"},
+        {"quality without a capture",
+         {"--quality", "small"},
+         {},
+         2,
+         "vorn: --quality is for a capture: give --capture OUT \\(see vorn --help\\)"},
         {"odd size",
          {"--capture", "out/show.mp4", "--size", "321x240"},
          {},

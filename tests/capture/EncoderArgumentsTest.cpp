@@ -32,6 +32,7 @@ TEST(EncoderArguments, EachContainerGetsItsCodecsAndTheMusicFromTheCaptureStart)
     mp4.music = "data/music.ogg";
     mp4.container = "mp4";
     mp4.output = "/tmp/a:b.mp4.partial-X";
+    mp4.quality = EncoderQuality::Small;
     EXPECT_EQ(encoderArguments(mp4), concat({rawFrames, {"-s",      "640x360",   "-framerate",
                                                          "30",      "-i",        "pipe:0",
                                                          "-ss",     "2.5",       "-t",
@@ -51,9 +52,9 @@ TEST(EncoderArguments, EachContainerGetsItsCodecsAndTheMusicFromTheCaptureStart)
     EXPECT_EQ(
         encoderArguments(webm),
         concat({rawFrames,
-                {"-s",        "640x360",  "-framerate", "30",      "-i",      "pipe:0", "-c:v",          "libvpx-vp9",
-                 "-deadline", "realtime", "-cpu-used",  "8",       "-row-mt", "1",      "-crf",          "30",
-                 "-b:v",      "0",        "-pix_fmt",   "yuv420p", "-f",      "webm",   "file:show.webm"}}));
+                {"-s",        "640x360", "-framerate", "30",      "-i",      "pipe:0", "-c:v",          "libvpx-vp9",
+                 "-deadline", "good",    "-cpu-used",  "4",       "-row-mt", "1",      "-crf",          "30",
+                 "-b:v",      "0",       "-pix_fmt",   "yuv420p", "-f",      "webm",   "file:show.webm"}}));
 
     EncoderJob mkv = mp4;
     mkv.container = "matroska";
@@ -92,6 +93,36 @@ TEST(EncoderArguments, EachContainerGetsItsCodecsAndTheMusicFromTheCaptureStart)
                                               "-f",
                                               "matroska",
                                               "file:/tmp/a:b.mp4.partial-X"}}));
+}
+
+// By default the encoder works on one thread with its quickest settings, so
+// that the drawing keeps its cores; only the video codec's words differ.
+TEST(EncoderArguments, TheDefaultQualityEncodesFastOnOneThread)
+{
+    const struct {
+        const char* container;
+        Words video;
+    } cases[] = {
+        {"mp4", {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "1", "-crf", "18"}},
+        {"matroska", {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "1", "-crf", "18"}},
+        {"webm",
+         {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-threads", "1", "-crf",
+          "30", "-b:v", "0"}},
+    };
+    for (const auto& c : cases) {
+        EncoderJob fast;
+        fast.width = 800;
+        fast.height = 600;
+        fast.fps = 60;
+        fast.container = c.container;
+        fast.output = "out";
+        Words expected = concat({rawFrames, {"-s", "800x600", "-framerate", "60", "-i", "pipe:0"}, c.video,
+                                 {"-pix_fmt", "yuv420p"}});
+        if (std::string(c.container) == "mp4")
+            expected.insert(expected.end(), {"-movflags", "+faststart"});
+        expected.insert(expected.end(), {"-f", c.container, "file:out"});
+        EXPECT_EQ(encoderArguments(fast), expected) << c.container;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "capture/EncoderArguments.h"
 #include "player/ShowOverrides.h"
 
 // What a capture makes. The zero values are a capture at 60 frames a second
@@ -11,6 +12,7 @@ struct CaptureOptions {
     std::string path;        // OUT made absolute: the show folder becomes the working folder
     int fps = 0;             // frames a second; 0: 60
     bool overwrite = false;  // an existing OUT is replaced
+    EncoderQuality quality = EncoderQuality::Fast;  // of a video
 };
 
 // `vorn --capture OUT`: renders the show in the working folder without a

@@ -3,6 +3,12 @@
 #include <string>
 #include <vector>
 
+// What the encoder spends its effort on. Fast, the default, leaves the
+// drawing its cores: the quickest settings on one encoder thread, for a
+// larger file. Small compresses harder on every core, for a smaller file of
+// the same picture quality, and the drawing waits for it now and then.
+enum class EncoderQuality { Fast, Small };
+
 // What ffmpeg is asked to make of a capture's frames.
 struct EncoderJob {
     int width = 0;
@@ -13,6 +19,7 @@ struct EncoderJob {
     std::string music;        // empty: a silent video
     std::string container;    // ffmpeg's name of the format: "mp4", "matroska", "webm"
     std::string output;       // the file ffmpeg writes
+    EncoderQuality quality = EncoderQuality::Fast;
 };
 
 // ffmpeg's command line for the job, the program's name first: raw frames

@@ -63,6 +63,8 @@ public:
     void noteFileRead(const std::string& file);
     // Where the store gets its pictures (see ResourceStore); call before loadBlocks.
     void decodePicturesWith(ResourceStore::DecodePicture decode);
+    // The picture files loadBlocks will decode, in order (ScriptParser::pictureFiles).
+    std::vector<std::string> pictureFiles();
 
     // What the show holds, for tools that check it. The parameter table of
     // the object declared under that name, with entry count -1 and index -1

@@ -81,6 +81,10 @@ public:
     static std::vector<std::string> headerKeys();
     // The names of the sub-scripts the script holds, without "Sub:".
     std::vector<std::string> subScriptNames();
+    // The files of the Resources block's image lines, in order, found
+    // without interpreting a line (nothing is drawn, nothing reported): the
+    // pictures readResources will have its host decode.
+    std::vector<std::string> pictureFiles();
 
     // Sub-script runs nested deeper than this are refused.
     static constexpr size_t maxNesting = 200;
