@@ -127,7 +127,10 @@ private:
     return tokenCount;
 }
 
-void LoadShow(benchmark::State& state)
+// Runs `pass` on a generated show of state.range(0) lines; its result (a
+// count, negative when the show did not load) is reported as `counted`.
+template <typename Pass>
+void measureOnShow(benchmark::State& state, Pass pass, const char* counted)
 {
     const int lineCount = static_cast<int>(state.range(0));
     const ScratchShow show(lineCount);
@@ -135,31 +138,24 @@ void LoadShow(benchmark::State& state)
         state.SkipWithError("no scratch directory");
         return;
     }
-    long calls = 0;
+    long count = 0;
     for (auto _ : state) {
-        calls = loadOnce();
-        if (calls < 0)
+        count = static_cast<long>(pass());
+        if (count < 0)
             state.SkipWithError("the generated show did not load");
     }
     state.counters["lines"] = lineCount;
-    state.counters["host_calls"] = static_cast<double>(calls);
+    state.counters[counted] = static_cast<double>(count);
+}
+
+void LoadShow(benchmark::State& state)
+{
+    measureOnShow(state, loadOnce, "host_calls");
 }
 
 void TokenizeShow(benchmark::State& state)
 {
-    const int lineCount = static_cast<int>(state.range(0));
-    const ScratchShow show(lineCount);
-    if (!show.ready) {
-        state.SkipWithError("no scratch directory");
-        return;
-    }
-    size_t tokenCount = 0;
-    for (auto _ : state) {
-        tokenCount = tokenizeOnce();
-        benchmark::DoNotOptimize(tokenCount);
-    }
-    state.counters["lines"] = lineCount;
-    state.counters["tokens"] = static_cast<double>(tokenCount);
+    measureOnShow(state, tokenizeOnce, "tokens");
 }
 
 }  // namespace
