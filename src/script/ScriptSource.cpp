@@ -1,5 +1,7 @@
 #include "script/ScriptSource.h"
 
+#include <algorithm>
+
 #include "base/Diagnostics.h"
 #include "base/Files.h"
 #include "script/ScriptText.h"
@@ -19,13 +21,15 @@ bool ScriptSource::open()
         report("Could not open script file: " + path + reason);
         return false;
     }
+    const std::string_view text = contents;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
-    while (start < contents.size()) {
-        size_t end = contents.find('\n', start);
-        if (end == std::string::npos)
-            end = contents.size();
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
         const size_t length = end - start < maxLineLength ? end - start : maxLineLength;
-        lines.push_back(processLine(contents.substr(start, length)));
+        lines.push_back(processLine(text.substr(start, length)));
         start = end + 1;
     }
     index();

@@ -81,9 +81,8 @@ bool readShortDecimal(std::string_view text, size_t start, size_t end, double& v
     return true;
 }
 
-}  // namespace
-
-std::string trimText(const std::string& text)
+// trimText without copying: the part of `text` that remains.
+std::string_view trimmedPart(std::string_view text)
 {
     size_t first = 0;
     size_t end = text.size();
@@ -93,20 +92,27 @@ std::string trimText(const std::string& text)
         --end;
     if (end - first >= 1 && text[first] == '"' && text[end - 1] == '"') {
         if (end - first == 1)
-            return std::string();
+            return std::string_view();
         ++first;
         --end;
     }
     return text.substr(first, end - first);
 }
 
-std::string processLine(const std::string& physicalLine)
+}  // namespace
+
+std::string trimText(const std::string& text)
 {
-    std::string text = trimText(physicalLine);
-    size_t comment = text.find("//");
-    if (comment == std::string::npos)
-        return text;
-    return trimText(text.substr(0, comment));
+    return std::string(trimmedPart(text));
+}
+
+std::string processLine(std::string_view physicalLine)
+{
+    const std::string_view text = trimmedPart(physicalLine);
+    const size_t comment = text.find("//");
+    if (comment == std::string_view::npos)
+        return std::string(text);
+    return std::string(trimmedPart(text.substr(0, comment)));
 }
 
 int32_t readInt(const std::string& text)

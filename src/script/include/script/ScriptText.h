@@ -9,7 +9,7 @@ std::string trimText(const std::string& text);
 
 // A physical script line as every reader sees it: trimmed, cut at the first
 // "//" (also inside quotes), trimmed again.
-std::string processLine(const std::string& physicalLine);
+std::string processLine(std::string_view physicalLine);
 
 // Decimal conversions of script text. They read leading blanks, an optional
 // sign and the digits up to the first other character; text without leading
