@@ -98,10 +98,11 @@ void printCapture(const char* what, const Run& render, const Run& captured)
 {
     const double renderRate = render.frames / render.seconds;
     const double captureRate = render.frames / captured.seconds;
-    std::printf("capture to MP4, %s: %.1f s, %.1f frames/s (%.2f x render only), %.1f MB; %.1f s of show in %.1f s "
-                "(%.2f x its length)\n",
-                what, captured.seconds, captureRate, captureRate / renderRate, captured.megabytes, render.showSeconds,
-                captured.seconds, captured.seconds / render.showSeconds);
+    std::printf(
+        "capture to MP4, %s: %.1f s, %.1f frames/s (%.2f x render only), %.1f MB; %.1f s of show in %.1f s "
+        "(%.2f x its length)\n",
+        what, captured.seconds, captureRate, captureRate / renderRate, captured.megabytes, render.showSeconds,
+        captured.seconds, captured.seconds / render.showSeconds);
     std::fflush(stdout);
 }
 

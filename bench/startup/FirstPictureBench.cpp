@@ -78,8 +78,8 @@ int main(int argc, char** argv)
     const double first = median(player);
     std::printf("bare window, first swap: %.1f ms median of %d (%.1f to %.1f)\n", floor, runs,
                 *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
-    std::printf("player, first show frame: %.1f ms median of %d (%.1f to %.1f): %.2f x the bare window\n", first,
-                runs, *std::min_element(player.begin(), player.end()),
-                *std::max_element(player.begin(), player.end()), first / floor);
+    std::printf("player, first show frame: %.1f ms median of %d (%.1f to %.1f): %.2f x the bare window\n", first, runs,
+                *std::min_element(player.begin(), player.end()), *std::max_element(player.begin(), player.end()),
+                first / floor);
     return 0;
 }

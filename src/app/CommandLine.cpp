@@ -133,7 +133,8 @@ std::string checkQuality(const std::string& text)
 {
     if (text == "fast" || text == "small")
         return "";
-    return "'" + text + "' is not a video quality: fast (the default: encoding leaves the drawing its cores) or "
+    return "'" + text +
+           "' is not a video quality: fast (the default: encoding leaves the drawing its cores) or "
            "small (a smaller file, made more slowly)";
 }
 

@@ -11,8 +11,8 @@ std::vector<std::string> videoCodecArguments(const std::string& container, Encod
     const bool fast = quality == EncoderQuality::Fast;
     std::vector<std::string> words;
     if (container == "webm")
-        words = {"-c:v", "libvpx-vp9", "-deadline", fast ? "realtime" : "good", "-cpu-used", fast ? "8" : "4",
-                 "-row-mt", "1"};
+        words = {"-c:v",      "libvpx-vp9",     "-deadline", fast ? "realtime" : "good",
+                 "-cpu-used", fast ? "8" : "4", "-row-mt",   "1"};
     else
         words = {"-c:v", "libx264", "-preset", fast ? "ultrafast" : "veryfast"};
     if (fast)

@@ -218,7 +218,6 @@ bool checkTimePartDrawingRand(std::string_view part)
     return checkNumberDrawingRand(copy);
 }
 
-
 }  // namespace
 
 TokenList splitTokens(const std::string& text)

@@ -116,8 +116,8 @@ TEST(EncoderArguments, TheDefaultQualityEncodesFastOnOneThread)
         fast.fps = 60;
         fast.container = c.container;
         fast.output = "out";
-        Words expected = concat({rawFrames, {"-s", "800x600", "-framerate", "60", "-i", "pipe:0"}, c.video,
-                                 {"-pix_fmt", "yuv420p"}});
+        Words expected = concat(
+            {rawFrames, {"-s", "800x600", "-framerate", "60", "-i", "pipe:0"}, c.video, {"-pix_fmt", "yuv420p"}});
         if (std::string(c.container) == "mp4")
             expected.insert(expected.end(), {"-movflags", "+faststart"});
         expected.insert(expected.end(), {"-f", c.container, "file:out"});

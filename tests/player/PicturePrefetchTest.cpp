@@ -19,8 +19,7 @@ using testimages::Pixel;
 
 bool samePixels(const SDL_Surface* a, const SDL_Surface* b)
 {
-    if (a->w != b->w || a->h != b->h || a->pitch != b->pitch ||
-        a->format->BitsPerPixel != b->format->BitsPerPixel)
+    if (a->w != b->w || a->h != b->h || a->pitch != b->pitch || a->format->BitsPerPixel != b->format->BitsPerPixel)
         return false;
     return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * static_cast<size_t>(a->h)) == 0;
 }

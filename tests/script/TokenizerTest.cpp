@@ -233,9 +233,20 @@ TEST(DecimalConversion, ReadsLeadingNumberAndSaturates)
 // and long form must read as strtod reads it, to the last bit.
 TEST(DecimalConversion, PlainDecimalsReadExactlyAsStrtod)
 {
-    const char* fixed[] = {"0",        "-0",       "0.1",  "2.002", "123456789012345", "1234567890123456",
-                           "0.3",      "9007199254740993", ".000000000000000000001",
-                           "1.0000000000000000000000001", "99999.99999", "-17.25", "5.", "-.5"};
+    const char* fixed[] = {"0",
+                           "-0",
+                           "0.1",
+                           "2.002",
+                           "123456789012345",
+                           "1234567890123456",
+                           "0.3",
+                           "9007199254740993",
+                           ".000000000000000000001",
+                           "1.0000000000000000000000001",
+                           "99999.99999",
+                           "-17.25",
+                           "5.",
+                           "-.5"};
     for (const char* text : fixed)
         EXPECT_EQ(readDouble(text), std::strtod(text, nullptr)) << text;
     unsigned state = 12345;

@@ -7,11 +7,11 @@
 // What a capture makes. The zero values are a capture at 60 frames a second
 // that refuses to replace an existing output.
 struct CaptureOptions {
-    ShowOverrides show;      // the size and the start and end; fullscreen means nothing here
-    std::string output;      // OUT as written, for messages
-    std::string path;        // OUT made absolute: the show folder becomes the working folder
-    int fps = 0;             // frames a second; 0: 60
-    bool overwrite = false;  // an existing OUT is replaced
+    ShowOverrides show;                             // the size and the start and end; fullscreen means nothing here
+    std::string output;                             // OUT as written, for messages
+    std::string path;                               // OUT made absolute: the show folder becomes the working folder
+    int fps = 0;                                    // frames a second; 0: 60
+    bool overwrite = false;                         // an existing OUT is replaced
     EncoderQuality quality = EncoderQuality::Fast;  // of a video
 };
 

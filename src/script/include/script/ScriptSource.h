@@ -54,7 +54,7 @@ private:
         bool kept = false;  // tokens hold them
         TokenList tokens;
     };
-    std::vector<Cut> cuts;  // parallel to lines
+    std::vector<Cut> cuts;                                  // parallel to lines
     std::unordered_map<std::string_view, int> firstLineOf;  // first line of each indexed name
     std::vector<int> nextEnd;                               // for each index, the first "End" line at or after it
 };
