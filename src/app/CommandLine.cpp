@@ -237,8 +237,8 @@ CLI::Option* addValuesOptions(CLI::App& app, ValuesOptions& values)
                        "nothing")
             ->type_name("TIME")
             ->check(CLI::Validator(checkTime, ""));
-    for (const char* other :
-         {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--check", "--inspect"})
+    for (const char* other : {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--timeline",
+                              "--check", "--inspect"})
         option->excludes(other);
     return option;
 }
@@ -250,7 +250,7 @@ CLI::Option* addStarterOptions(CLI::App& app, StarterOptions& starter)
         app.add_option("--new", starter.directory, "Make a small show to begin from in DIR, a new or empty folder")
             ->type_name("DIR");
     for (const char* other : {"SHOW", "--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture",
-                              "--check", "--inspect", "--values"})
+                              "--timeline", "--check", "--inspect", "--values"})
         option->excludes(other);
     return option;
 }

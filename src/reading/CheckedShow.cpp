@@ -30,6 +30,7 @@ uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer* music)
     ScriptParser& reader = host.reader();
     CheckReport& problems = host.problems();
     const bool headerRead = reader.readHeader();
+    engine.adoptTempo(reader.tempo());
     host.explainHeaderKeys(0);
     problems.beginGroup(Level::Error, host.tracksLine());
     engine.createTracks();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
 
     // The tempo "#" times are read at: the header's, once loadHeader has read it.
     const Tempo& tempo() const;
+    // For a show whose header another reader read (the checker's): that
+    // reader's tempo stands for this engine's own from now on.
+    void adoptTempo(const Tempo& headerTempo);
 
     // Every file the show has named for reading so far, whether or not it
     // could be read: the script, the music, the pictures and the files that
@@ -135,6 +139,7 @@ private:
     // The parser and the object host are made after the other members and
     // released before them.
     std::unique_ptr<ScriptParser> parser;
+    std::optional<Tempo> adoptedTempo;
     ResourceStore resources;
     std::string title;
     std::string musicFileName;
