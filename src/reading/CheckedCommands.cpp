@@ -59,16 +59,41 @@ std::string withoutDigits(const std::string& text)
 
 // A command the engine may refuse: what it reports is the line's error, with
 // the notes `explain` gives, made only when it is refused.
+// A command that fails only because the declaration of its object could
+// not be read is a use of that error, not an error of its own.
 template <typename Call, typename Explain>
-bool CheckingHost::command(Call call, Explain explain)
+bool CheckingHost::command(Call call, Explain explain, const std::string* object)
 {
     checkReport.beginGroup(Level::Error);
     if (call()) {
         checkReport.endGroup();
         return true;
     }
-    checkReport.endFailedCommand(explain());
+    const int cause = object ? unreadObject(*object) : -1;
+    if (cause >= 0)
+        checkReport.endGroupAsUseOf({cause});
+    else
+        checkReport.endFailedCommand(explain());
     return false;
+}
+
+int CheckingHost::unreadObject(const std::string& name)
+{
+    if (objects.count(name))
+        return -1;
+    const auto unread = unreadObjectLines.find(name);
+    if (unread != unreadObjectLines.end())
+        return checkReport.errorAt(unread->second);
+    const auto missing = missingBlocks.find("Objects");
+    return missing == missingBlocks.end() ? -1 : missing->second;
+}
+
+std::vector<NameCandidate> CheckingHost::objectCandidates() const
+{
+    std::vector<NameCandidate> candidates;
+    for (const std::string& name : madeObjects)
+        candidates.push_back(NameCandidate{name, objects.at(name).place.line});
+    return candidates;
 }
 
 bool CheckingHost::setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value)
@@ -76,7 +101,7 @@ bool CheckingHost::setParameter(const std::string& object, const std::string& pa
     checkTime(time);
     const std::string keyed = object + "." + parameter;
     const bool accepted = command([&] { return engine.setParameter(object, parameter, time, value); },
-                                  [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
+                                  [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, &object);
     if (accepted)
         keyAccepted(keyed, time, time, 1);
     return accepted;
@@ -106,7 +131,7 @@ bool CheckingHost::passRamp(const std::string& object, const std::string& parame
     const std::string keyed = object + "." + parameter;
     const bool accepted =
         command([&] { return engine.curveParameter(object, parameter, time, value, endTime, endValue, curve); },
-                [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
+                [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, &object);
     if (accepted)
         keyAccepted(keyed, time, endTime, 2);
     return accepted;
@@ -145,7 +170,8 @@ bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on,
                                       if (track < 0 || track >= engine.createdTracks())
                                           return trackNotes(track);
                                       return refusedKeyNotes(object, nullptr, keyed, time);
-                                  });
+                                  },
+                                  &object);
     if (!accepted)
         return false;
     keyAccepted(keyed, time, time, 1);
@@ -186,7 +212,7 @@ bool CheckingHost::resetObject(const std::string& object, uint32_t time)
         }
         return std::vector<DiagnosticNote>();
     };
-    const bool accepted = command([&] { return engine.resetObject(object, time); }, explain);
+    const bool accepted = command([&] { return engine.resetObject(object, time); }, explain, &object);
     for (int i = 0; accepted && i < table.entryCount; ++i)
         keyAccepted(object + "." + table.names[i], time, time, 1);
     return accepted;
@@ -241,7 +267,7 @@ std::vector<DiagnosticNote> CheckingHost::objectNotes(const std::string& object)
         return {DiagnosticNote{"a " + object +
                                " inside parentheses or quotes is not replaced by an argument; "
                                "a sub-script passes an argument on as a word of its own"}};
-    const std::string close = closestName(object, madeObjects);
+    const std::string close = closestName(object, objectCandidates(), parser.lineBeingRead());
     if (close.empty())
         return {};
     return {DiagnosticNote{"did you mean " + quoted(close) + "?"}};
@@ -329,6 +355,7 @@ void CheckingHost::onScriptLine(const TokenList& tokens)
     checkReport.noteNextError({});
     for (const std::string& token : tokens)
         checkBarWithoutBeat(token);
+    noteRunOfSlip(tokens);
     suggestSubScript(tokens);
 }
 
@@ -353,11 +380,10 @@ void CheckingHost::suggestSubScript(const TokenList& tokens)
     const TokenList items = splitTokens(tokens[2]);
     if (items.empty())
         return;
-    if (!subScripts)
-        subScripts = parser.subScriptNames();
-    if (contains(*subScripts, items[0]))
-        return;
-    const std::string close = closestName(items[0], *subScripts);
+    for (const NameCandidate& subScript : subScripts)
+        if (subScript.name == items[0])
+            return;
+    const std::string close = closestName(items[0], subScripts, parser.lineBeingRead());
     if (!close.empty())
         checkReport.noteNextError({DiagnosticNote{"did you mean " + quoted(close) + ", the block Sub:" + close + "?"}});
 }

@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include "NameSuggestions.h"
 #include "player/MusicPlayer.h"
 
 namespace {
@@ -37,24 +38,31 @@ uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& fi
     }
     host.problems().beginGroup(Level::Warning, host.musicLine());
     const bool loaded = music.load(file);
-    host.problems().endGroup();
+    host.problems().endGroup(loaded ? std::vector<DiagnosticNote>() : similarFileNotes(file));
     return loaded ? decodedLengthMs(file) : 0;
 }
 
 // Reads the show in the player's order, going on after every error.
 void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
 {
-    ScriptParser& reader = host.reader();
     CheckReport& problems = host.problems();
-    const bool headerRead = reader.readHeader();
+    // Each of the four blocks, read as the player reads it, with its keyword slips.
+    const auto readBlock = [&host](const std::string& name, bool (ScriptParser::*readIt)()) {
+        host.beforeBlock(name);
+        const bool read = (host.reader().*readIt)();
+        host.afterBlock(name);
+        return read;
+    };
+    host.takeKeywordsAsMeant();
+    const bool headerRead = readBlock("Header", &ScriptParser::readHeader);
     host.explainHeaderKeys(0);
     problems.beginGroup(Level::Error, host.tracksLine());
     engine.createTracks();
     problems.endGroup();
     const uint32_t musicMs = loadMusic(host, music, engine.musicFile(), headerRead);
-    reader.readResources();
-    reader.readObjects();
-    reader.readScript();
+    readBlock("Resources", &ScriptParser::readResources);
+    readBlock("Objects", &ScriptParser::readObjects);
+    readBlock("Script", &ScriptParser::readScript);
     problems.finish();
     if (musicMs > 0) {
         // Playing on the silent driver says what the player would about the start position.

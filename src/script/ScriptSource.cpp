@@ -28,13 +28,26 @@ bool ScriptSource::open()
         lines.push_back(processLine(contents.substr(start, length)));
         start = end + 1;
     }
-    index();
     loaded = true;
+    replaceLines(replacedLines);
     return true;
+}
+
+void ScriptSource::replaceLines(const std::map<int, std::string>& texts)
+{
+    replacedLines = texts;
+    if (!loaded)
+        return;
+    for (const auto& [at, text] : texts) {
+        if (at >= 0 && at < lineCount())
+            lines[static_cast<size_t>(at)] = text;
+    }
+    index();
 }
 
 void ScriptSource::index()
 {
+    firstLineOf.clear();
     const int count = static_cast<int>(lines.size());
     nextEnd.assign(lines.size() + 1, count);
     for (int at = count - 1; at >= 0; --at) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,10 @@ public:
     // findBlock, reporting a missing block.
     bool locateBlock(const std::string& name, BlockLines& block);
 
+    // Reads the lines at the given indexes as the given texts from here on;
+    // before the file is read, from when it is.
+    void replaceLines(const std::map<int, std::string>& texts);
+
     // Longest physical line kept; the characters after it are dropped.
     static constexpr size_t maxLineLength = 1999;
 
@@ -44,6 +49,7 @@ private:
     std::string path;
     bool loaded = false;
     std::vector<std::string> lines;
+    std::map<int, std::string> replacedLines;
     std::unordered_map<std::string_view, int> firstLineOf;  // first line of each indexed name
     std::vector<int> nextEnd;                               // for each index, the first "End" line at or after it
 };

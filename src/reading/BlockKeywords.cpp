@@ -1,0 +1,182 @@
+#include "BlockKeywords.h"
+
+#include <algorithm>
+#include <set>
+
+#include "NameSuggestions.h"
+#include "script/Tokenizer.h"
+
+namespace {
+
+const std::string subPrefix = "Sub:";
+
+bool isRequiredBlock(const std::string& text)
+{
+    const std::vector<std::string>& names = requiredBlocks();
+    return std::find(names.begin(), names.end(), text) != names.end();
+}
+
+bool isOneWord(const std::string& text)
+{
+    return text.find_first_of(" \t,()\"") == std::string::npos;
+}
+
+// The sub-scripts that run lines name, wherever they stand.
+std::set<std::string> runNames(const std::vector<std::string>& lines)
+{
+    std::set<std::string> names;
+    for (const std::string& line : lines) {
+        const TokenList tokens = splitTokens(line);
+        if (tokens.size() != 3 || tokens[1] != "run")
+            continue;
+        const TokenList items = splitTokens(tokens[2]);
+        if (!items.empty() && items[0].compare(0, 1, "%") != 0)
+            names.insert(items[0]);
+    }
+    return names;
+}
+
+// The keyword a line outside every block was most likely meant to be,
+// among `wanted`: one that differs only in letter case first.
+std::string meantOpener(const std::string& text, const std::vector<std::string>& wanted)
+{
+    std::string meant;
+    for (const std::string& keyword : wanted) {
+        if (sameIgnoringCase(text, keyword))
+            return keyword;
+        if (meant.empty() && oneSlipApart(text, keyword))
+            meant = keyword;
+    }
+    return meant;
+}
+
+// Calls visit(index, text, inside) for every non-blank line, `inside` when
+// the line belongs to a block, as the player would find it; name lines and
+// their End lines count as outside.
+template <typename Visit>
+void walkBlocks(const std::vector<std::string>& lines, Visit visit)
+{
+    bool inside = false;
+    for (size_t at = 0; at < lines.size(); ++at) {
+        const std::string& text = lines[at];
+        if (text.empty())
+            continue;
+        const bool closes = inside && text == "End";
+        visit(at, text, inside && !closes);
+        if (closes)
+            inside = false;
+        else if (!inside && isBlockName(text))
+            inside = true;
+    }
+}
+
+}  // namespace
+
+bool isBlockName(const std::string& text)
+{
+    return isRequiredBlock(text) || text.compare(0, subPrefix.size(), subPrefix) == 0;
+}
+
+const std::vector<std::string>& requiredBlocks()
+{
+    static const std::vector<std::string> names = {"Header", "Resources", "Objects", "Script"};
+    return names;
+}
+
+std::vector<KeywordSlip> findKeywordSlips(const std::vector<std::string>& lines)
+{
+    const std::set<std::string> present(lines.begin(), lines.end());
+    std::vector<std::string> wanted;
+    for (const std::string& name : requiredBlocks())
+        if (!present.count(name))
+            wanted.push_back(name);
+    for (const std::string& name : runNames(lines))
+        if (!present.count(subPrefix + name))
+            wanted.push_back(subPrefix + name);
+
+    std::vector<KeywordSlip> slips;
+    std::string openBlock;  // empty outside every block
+    for (size_t at = 0; at < lines.size(); ++at) {
+        const std::string& text = lines[at];
+        const int line = static_cast<int>(at) + 1;
+        if (text.empty())
+            continue;
+        if (!openBlock.empty()) {
+            const bool slip = text != "End" && isOneWord(text) && oneSlipApart(text, "End");
+            if (slip)
+                slips.push_back(KeywordSlip{line, text, "End", openBlock});
+            if (slip || text == "End")
+                openBlock.clear();
+            continue;
+        }
+        if (isBlockName(text)) {
+            openBlock = text;
+            continue;
+        }
+        const std::string meant = meantOpener(text, wanted);
+        if (meant.empty())
+            continue;
+        slips.push_back(KeywordSlip{line, text, meant, meant});
+        wanted.erase(std::find(wanted.begin(), wanted.end(), meant));
+        openBlock = meant;
+    }
+    return slips;
+}
+
+std::map<int, std::string> keywordsAsMeant(const std::vector<KeywordSlip>& slips)
+{
+    std::map<int, std::string> texts;
+    for (const KeywordSlip& slip : slips)
+        texts.emplace(slip.line, slip.keyword);
+    return texts;
+}
+
+std::vector<DiagnosticNote> missingBlockNotes(const std::string& name, const std::vector<std::string>& lines,
+                                              const std::string& file)
+{
+    const auto lineOf = [&lines](const std::string& text, size_t from) {
+        const auto found = std::find(lines.begin() + static_cast<long>(from), lines.end(), text);
+        return static_cast<size_t>(found - lines.begin());
+    };
+    const auto place = [&](const std::string& message, size_t at) {
+        return DiagnosticNote{message, file, static_cast<int>(at) + 1, lines[at]};
+    };
+    std::vector<DiagnosticNote> notes;
+    const std::vector<std::string>& order = requiredBlocks();
+    const size_t position = static_cast<size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+    for (size_t k = position; k-- > 0;) {
+        const size_t opener = lineOf(order[k], 0);
+        if (opener == lines.size())
+            continue;
+        const size_t end = lineOf("End", opener + 1);
+        notes.push_back(
+            end < lines.size()
+                ? place("the " + name + " block is expected after the " + order[k] + " block, which ends here", end)
+                : place("the " + name + " block is expected after the " + order[k] +
+                            " block, which has no End: it runs to the end of the file",
+                        opener));
+        break;
+    }
+    for (size_t k = position + 1; notes.empty() && k < order.size(); ++k) {
+        const size_t opener = lineOf(order[k], 0);
+        if (opener < lines.size())
+            notes.push_back(place("the " + name + " block is expected before the " + order[k] + " block", opener));
+    }
+
+    // A word alone on a line outside every block was probably meant as a name line.
+    size_t closest = lines.size();
+    size_t best = name.size() / 2 + 1;
+    walkBlocks(lines, [&](size_t at, const std::string& text, bool inside) {
+        if (inside || isBlockName(text) || text == "End" || !isOneWord(text))
+            return;
+        const size_t distance = editDistance(text, name);
+        if (distance < best) {
+            best = distance;
+            closest = at;
+        }
+    });
+    if (closest < lines.size())
+        notes.push_back(
+            place("is this line meant to open it? A block starts with a line that is exactly " + name, closest));
+    return notes;
+}
