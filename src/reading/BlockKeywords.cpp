@@ -4,7 +4,6 @@
 #include <set>
 
 #include "NameSuggestions.h"
-#include "script/Tokenizer.h"
 
 namespace {
 
@@ -26,12 +25,9 @@ std::set<std::string> runNames(const std::vector<std::string>& lines)
 {
     std::set<std::string> names;
     for (const std::string& line : lines) {
-        const TokenList tokens = splitTokens(line);
-        if (tokens.size() != 3 || tokens[1] != "run")
-            continue;
-        const TokenList items = splitTokens(tokens[2]);
-        if (!items.empty() && items[0].compare(0, 1, "%") != 0)
-            names.insert(items[0]);
+        const std::string name = subScriptRun(splitTokens(line));
+        if (!name.empty() && name[0] != '%')
+            names.insert(name);
     }
     return names;
 }
@@ -71,6 +67,14 @@ void walkBlocks(const std::vector<std::string>& lines, Visit visit)
 }
 
 }  // namespace
+
+std::string subScriptRun(const TokenList& tokens)
+{
+    if (tokens.size() != 3 || tokens[1] != "run")
+        return "";
+    const TokenList items = splitTokens(tokens[2]);
+    return items.empty() ? "" : items[0];
+}
 
 bool isBlockName(const std::string& text)
 {

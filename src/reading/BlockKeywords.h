@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Diagnostics.h"
+#include "script/Tokenizer.h"
 
 // A line that stands where a block keyword belongs and is one slip away
 // from it: a block name ("objects", "Scirpt", "sub:fade" for a sub-script
@@ -29,6 +30,10 @@ std::map<int, std::string> keywordsAsMeant(const std::vector<KeywordSlip>& slips
 // it) and the line outside every block that comes closest to its name.
 std::vector<DiagnosticNote> missingBlockNotes(const std::string& name, const std::vector<std::string>& lines,
                                               const std::string& file);
+
+// The sub-script a run line names ("fade" for "#0.0 run (fade logo)"); empty
+// for any other line.
+std::string subScriptRun(const TokenList& tokens);
 
 // A line that names a block: one of the four, or "Sub:" and a name.
 bool isBlockName(const std::string& text);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "BlockKeywords.h"
 #include "CheckWords.h"
 #include "NameSuggestions.h"
 #include "objects/ObjectKinds.h"
@@ -355,8 +356,11 @@ void CheckingHost::onScriptLine(const TokenList& tokens)
     checkReport.noteNextError({});
     for (const std::string& token : tokens)
         checkBarWithoutBeat(token);
-    noteRunOfSlip(tokens);
-    suggestSubScript(tokens);
+    const std::string subScript = subScriptRun(tokens);
+    if (subScript.empty())
+        return;
+    noteRun(subScript);
+    suggestSubScript(subScript);
 }
 
 // "#12" is bar 12 and beat 12; "#12.0" is the start of bar 12.
@@ -373,17 +377,12 @@ void CheckingHost::checkBarWithoutBeat(const std::string& token)
                        "; the start of bar " + bar + " is " + token + ".0"));
 }
 
-void CheckingHost::suggestSubScript(const TokenList& tokens)
+void CheckingHost::suggestSubScript(const std::string& name)
 {
-    if (tokens.size() != 3 || tokens[1] != "run")
-        return;
-    const TokenList items = splitTokens(tokens[2]);
-    if (items.empty())
-        return;
     for (const NameCandidate& subScript : subScripts)
-        if (subScript.name == items[0])
+        if (subScript.name == name)
             return;
-    const std::string close = closestName(items[0], subScripts, parser.lineBeingRead());
+    const std::string close = closestName(name, subScripts, parser.lineBeingRead());
     if (!close.empty())
         checkReport.noteNextError({DiagnosticNote{"did you mean " + quoted(close) + ", the block Sub:" + close + "?"}});
 }

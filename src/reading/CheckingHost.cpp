@@ -159,23 +159,18 @@ void CheckingHost::reportSlip(const KeywordSlip& slip)
     checkReport.add(Level::Error, error);
 }
 
-// A run of a sub-script whose block the reader found only through a slip.
-void CheckingHost::noteRunOfSlip(const TokenList& tokens)
+// The runs of a sub-script whose block the reader found only through a
+// slip are noted on the slip.
+void CheckingHost::noteRun(const std::string& subScript)
 {
-    if (tokens.size() != 3 || tokens[1] != "run")
-        return;
-    const TokenList items = splitTokens(tokens[2]);
-    if (items.empty())
-        return;
-    const std::string block = "Sub:" + items[0];
+    const std::string block = "Sub:" + subScript;
     runBlocks.insert(block);
+    if (std::none_of(slips.begin(), slips.end(), [&](const KeywordSlip& slip) { return slip.keyword == block; }))
+        return;
     std::vector<Diagnostic>& runs = slipRuns[block];
     const Diagnostic run = at("");
-    const bool noted =
-        std::any_of(runs.begin(), runs.end(), [&](const Diagnostic& known) { return known.line == run.line; });
-    for (const KeywordSlip& slip : slips)
-        if (slip.keyword == block && !noted)
-            runs.push_back(run);
+    if (std::none_of(runs.begin(), runs.end(), [&](const Diagnostic& known) { return known.line == run.line; }))
+        runs.push_back(run);
 }
 
 // ---- The whole show

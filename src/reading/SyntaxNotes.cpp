@@ -19,6 +19,7 @@ constexpr int oneChange = 2;
 constexpr int keywordAsWord = oneChange;
 constexpr int keywordRemoved = 3;
 constexpr int keywordChange = 2 * oneChange;
+constexpr size_t maxAlignedWords = 24;
 
 // One change, at a word of the line (`at`) and a word of the form (`word`).
 struct Change {
@@ -100,7 +101,10 @@ public:
                 consider(*grouped);
             if (const auto completed = complete(p))
                 consider(*completed);
-            consider(align(p));
+            // A line of many more words than any statement is far from all
+            // of them; aligning it word by word would only cost time.
+            if (tokens.size() <= maxAlignedWords)
+                consider(align(p));
         }
         return best;
     }
@@ -321,7 +325,7 @@ public:
     std::vector<DiagnosticNote> notes() const
     {
         std::vector<DiagnosticNote> notes;
-        if (closest.cost <= 0)
+        if (closest.cost <= 0)  // no reading at all, or one that fits
             return notes;
         if (closest.changes.size() > 2) {
             notes.push_back(DiagnosticNote{"the closest statement is " + form + ": " + template_()});

@@ -108,7 +108,7 @@ private:
     Diagnostic at(const std::string& message) const { return parser.locate(message); }
     std::vector<DiagnosticNote> explainSyntaxError(StatementBlock block, const TokenList& tokens);
     void reportSlip(const KeywordSlip& slip);
-    void noteRunOfSlip(const TokenList& tokens);
+    void noteRun(const std::string& subScript);
     // The error of the declaration line that could not be read for a name
     // that is not declared otherwise; -1 when there is none.
     int unreadObject(const std::string& name);
@@ -144,7 +144,7 @@ private:
     void keyAccepted(const std::string& keyed, uint32_t time, uint32_t latest, int count);
     void onScriptLine(const TokenList& tokens);
     void checkBarWithoutBeat(const std::string& token);
-    void suggestSubScript(const TokenList& tokens);
+    void suggestSubScript(const std::string& name);
 
     void checkNeverShown();
     void checkKeysAfterEnd();
