@@ -14,8 +14,11 @@ namespace {
 // "#0.0 enable" reads as an unfinished enable rather than an unfinished
 // key; removing a keyword weighs more than other removals, so that
 // "#0.0 logo.alpha = 0 to" reads as an unfinished ramp rather than a key
-// with a word too many; a keyword replaced by an unlike word counts twice.
+// with a word too many; a keyword replaced by an unlike word counts twice,
+// one in the wrong letter case half, so that "#0.0 End" reads as the end
+// command rather than an unfinished key.
 constexpr int oneChange = 2;
+constexpr int caseChange = 1;
 constexpr int keywordAsWord = oneChange;
 constexpr int keywordRemoved = 3;
 constexpr int keywordChange = 2 * oneChange;
@@ -116,6 +119,8 @@ private:
             return word == "%s" && keywords.count(token) ? keywordAsWord : 0;
         if (isPlaceholder(word))
             return oneChange;
+        if (sameIgnoringCase(token, word))
+            return caseChange;
         return oneSlipApart(token, word) ? oneChange : keywordChange;
     }
 
@@ -169,11 +174,15 @@ private:
     }
 
     // Words too many at the end of a form that ends with a free word: one
-    // grouped word was meant.
+    // grouped word was meant, unless a keyword stands among them
+    // ("bpm = = 120" has a word too many).
     std::optional<Reading> group(size_t p) const
     {
         const TokenList& pattern = patterns[p];
         if (pattern.back() != "%s" || tokens.size() <= pattern.size())
+            return std::nullopt;
+        const auto grouped = tokens.begin() + static_cast<long>(pattern.size()) - 1;
+        if (std::any_of(grouped, tokens.end(), [this](const std::string& token) { return keywords.count(token) > 0; }))
             return std::nullopt;
         const int cost = prefixCost(pattern, pattern.size() - 1);
         if (cost < 0)
@@ -224,7 +233,7 @@ std::string formName(StatementBlock block, const TokenList& pattern)
     case StatementBlock::Resources: return (pattern[2] == "image" ? "an " : "a ") + pattern[2];
     case StatementBlock::Script: break;
     }
-    if (pattern[2] == "=")
+    if (pattern.size() > 2 && pattern[2] == "=")
         return pattern.size() == 4 ? "a key" : pattern.size() == 8 ? "a ramp" : "a curved ramp";
     return "the " + quoted(pattern[1]) + " command";
 }
