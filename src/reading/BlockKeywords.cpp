@@ -113,13 +113,14 @@ std::vector<KeywordSlip> findKeywordSlips(const std::vector<std::string>& lines)
                 openBlock.clear();
             continue;
         }
-        if (isBlockName(text)) {
-            openBlock = text;
+        // "Sub: fade" names a block no run can name: a slip, when one is meant.
+        const bool runnable = isRequiredBlock(text) || (isBlockName(text) && isOneWord(text));
+        const std::string meant = runnable ? "" : meantOpener(text, wanted);
+        if (meant.empty()) {
+            if (isBlockName(text))
+                openBlock = text;
             continue;
         }
-        const std::string meant = meantOpener(text, wanted);
-        if (meant.empty())
-            continue;
         slips.push_back(KeywordSlip{line, text, meant, meant});
         wanted.erase(std::find(wanted.begin(), wanted.end(), meant));
         openBlock = meant;
@@ -148,6 +149,7 @@ std::vector<DiagnosticNote> missingBlockNotes(const std::string& name, const std
     std::vector<DiagnosticNote> notes;
     const std::vector<std::string>& order = requiredBlocks();
     const size_t position = static_cast<size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+    size_t expectedAt = 0;  // the first line after the block before it
     for (size_t k = position; k-- > 0;) {
         const size_t opener = lineOf(order[k], 0);
         if (opener == lines.size())
@@ -159,6 +161,7 @@ std::vector<DiagnosticNote> missingBlockNotes(const std::string& name, const std
                 : place("the " + name + " block is expected after the " + order[k] +
                             " block, which has no End: it runs to the end of the file",
                         opener));
+        expectedAt = end + 1;
         break;
     }
     for (size_t k = position + 1; notes.empty() && k < order.size(); ++k) {
@@ -167,11 +170,23 @@ std::vector<DiagnosticNote> missingBlockNotes(const std::string& name, const std
             notes.push_back(place("the " + name + " block is expected before the " + order[k] + " block", opener));
     }
 
-    // A word alone on a line outside every block was probably meant as a name line.
+    // A word alone on a line outside every block was probably meant as a
+    // name line: the one spelt most like it, or else the first line where
+    // the block was expected ("Obj", "Timeline").
+    const auto alone = [](const std::string& text, bool inside) {
+        return !inside && !isBlockName(text) && text != "End" && isOneWord(text);
+    };
     size_t closest = lines.size();
+    size_t standsThere = lines.size();
+    bool looked = false;
     size_t best = name.size() / 2 + 1;
     walkBlocks(lines, [&](size_t at, const std::string& text, bool inside) {
-        if (inside || isBlockName(text) || text == "End" || !isOneWord(text))
+        if (!looked && at >= expectedAt) {
+            looked = true;
+            if (alone(text, inside))
+                standsThere = at;
+        }
+        if (!alone(text, inside))
             return;
         const size_t distance = editDistance(text, name);
         if (distance < best) {
@@ -179,6 +194,8 @@ std::vector<DiagnosticNote> missingBlockNotes(const std::string& name, const std
             closest = at;
         }
     });
+    if (closest == lines.size())
+        closest = standsThere;
     if (closest < lines.size())
         notes.push_back(
             place("is this line meant to open it? A block starts with a line that is exactly " + name, closest));
