@@ -60,22 +60,35 @@ std::string withoutDigits(const std::string& text)
 
 // A command the engine may refuse: what it reports is the line's error, with
 // the notes `explain` gives, made only when it is refused.
-// A command that fails only because the declaration of its object could
-// not be read is a use of that error, not an error of its own.
-template <typename Call, typename Explain>
-bool CheckingHost::command(Call call, Explain explain, const std::string* object)
+// A command that fails only because a declaration it needs could not be
+// read (the error `cause` gives, or -1) is a use of that error, not an
+// error of its own.
+template <typename Call, typename Explain, typename Cause>
+bool CheckingHost::command(Call call, Explain explain, Cause cause)
 {
     checkReport.beginGroup(Level::Error);
     if (call()) {
         checkReport.endGroup();
         return true;
     }
-    const int cause = object ? unreadObject(*object) : -1;
-    if (cause >= 0)
-        checkReport.endGroupAsUseOf({cause});
+    lineFailed();
+    const int unread = cause();
+    if (unread >= 0)
+        checkReport.endGroupAsUseOf({unread});
     else
         checkReport.endFailedCommand(explain());
     return false;
+}
+
+int CheckingHost::unreadTracks(int track) const
+{
+    if (track >= 0 && track < engine.createdTracks())
+        return -1;
+    const auto unread = unreadHeaderLines.find("tracks");
+    if (unread != unreadHeaderLines.end())
+        return checkReport.errorAt(unread->second);
+    const auto missing = missingBlocks.find("Header");
+    return missing == missingBlocks.end() ? -1 : missing->second;
 }
 
 int CheckingHost::unreadObject(const std::string& name)
@@ -101,8 +114,9 @@ bool CheckingHost::setParameter(const std::string& object, const std::string& pa
 {
     checkTime(time);
     const std::string keyed = object + "." + parameter;
-    const bool accepted = command([&] { return engine.setParameter(object, parameter, time, value); },
-                                  [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, &object);
+    const bool accepted =
+        command([&] { return engine.setParameter(object, parameter, time, value); },
+                [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, [&] { return unreadObject(object); });
     if (accepted)
         keyAccepted(keyed, time, time, 1);
     return accepted;
@@ -132,7 +146,7 @@ bool CheckingHost::passRamp(const std::string& object, const std::string& parame
     const std::string keyed = object + "." + parameter;
     const bool accepted =
         command([&] { return engine.curveParameter(object, parameter, time, value, endTime, endValue, curve); },
-                [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, &object);
+                [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, [&] { return unreadObject(object); });
     if (accepted)
         keyAccepted(keyed, time, endTime, 2);
     return accepted;
@@ -172,7 +186,11 @@ bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on,
                                           return trackNotes(track);
                                       return refusedKeyNotes(object, nullptr, keyed, time);
                                   },
-                                  &object);
+                                  [&] {
+                                      if (track < 0 || track >= engine.createdTracks())
+                                          return unreadTracks(track);
+                                      return unreadObject(object);
+                                  });
     if (!accepted)
         return false;
     keyAccepted(keyed, time, time, 1);
@@ -193,7 +211,8 @@ bool CheckingHost::setTrackTarget(uint32_t time, int track, int width, int heigh
                                       if (track < 0 || track >= engine.createdTracks())
                                           return trackNotes(track);
                                       return orderNotes(keyed, time);
-                                  });
+                                  },
+                                  [&] { return unreadTracks(track); });
     if (accepted)
         keyAccepted(keyed, time, time, 1);
     return accepted;
@@ -213,7 +232,8 @@ bool CheckingHost::resetObject(const std::string& object, uint32_t time)
         }
         return std::vector<DiagnosticNote>();
     };
-    const bool accepted = command([&] { return engine.resetObject(object, time); }, explain, &object);
+    const bool accepted =
+        command([&] { return engine.resetObject(object, time); }, explain, [&] { return unreadObject(object); });
     for (int i = 0; accepted && i < table.entryCount; ++i)
         keyAccepted(object + "." + table.names[i], time, time, 1);
     return accepted;
@@ -354,6 +374,7 @@ void CheckingHost::keyAccepted(const std::string& keyed, uint32_t time, uint32_t
 void CheckingHost::onScriptLine(const TokenList& tokens)
 {
     checkReport.noteNextError({});
+    lineEnables = enabledBy(tokens);
     for (const std::string& token : tokens)
         checkBarWithoutBeat(token);
     const std::string subScript = subScriptRun(tokens);
@@ -385,4 +406,37 @@ void CheckingHost::suggestSubScript(const std::string& name)
     const std::string close = closestName(name, subScripts, parser.lineBeingRead());
     if (!close.empty())
         checkReport.noteNextError({DiagnosticNote{"did you mean " + quoted(close) + ", the block Sub:" + close + "?"}});
+}
+
+// What an enable line (or one a slip away from it, such as "Enable") would
+// switch on: the track, then the objects.
+std::optional<CheckingHost::Enables> CheckingHost::enabledBy(const TokenList& tokens)
+{
+    if (tokens.size() < 3 || !oneSlipApart(tokens[1], "enable"))
+        return std::nullopt;
+    Enables enables;
+    for (size_t at = 2; at < tokens.size(); ++at)
+        for (const std::string& item : splitTokens(tokens[at]))
+            enables.objects.push_back(item);
+    if (!enables.objects.empty() && isPlainNumber(enables.objects.front())) {
+        enables.track = readInt(enables.objects.front());
+        enables.objects.erase(enables.objects.begin());
+    }
+    return enables;
+}
+
+// A line that fails says nothing of what it would have switched on: its
+// objects and track (and the objects its misspelt names probably meant)
+// are not reported as never used.
+void CheckingHost::lineFailed()
+{
+    if (!lineEnables)
+        return;
+    maybeEnabledTracks.insert(lineEnables->track);
+    for (const std::string& name : lineEnables->objects) {
+        maybeEnabled.insert(name);
+        const std::string meant = closestName(name, objectCandidates(), parser.lineBeingRead());
+        if (!meant.empty())
+            maybeEnabled.insert(meant);
+    }
 }

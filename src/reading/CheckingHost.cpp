@@ -72,12 +72,22 @@ void CheckingHost::explainHeaderKeys(size_t firstProblem)
         if (place.line == 0 || tokens.size() != 3 || tokens[1] != "=" || contains(headerKeys, tokens[0]))
             continue;
         const std::string close = closestName(tokens[0], headerKeys);
+        noteUnreadHeaderLine(tokens[0], place.line);
         std::string known;
         for (const std::string& key : headerKeys)
             known += (known.empty() ? "" : ", ") + key;
         checkReport.addNote(static_cast<int>(i), DiagnosticNote{close.empty() ? "the header keys are " + known
                                                                               : "did you mean " + quoted(close) + "?"});
     }
+}
+
+// A header line that could not be read, under the key it probably meant.
+void CheckingHost::noteUnreadHeaderLine(const std::string& key, int32_t line)
+{
+    const std::vector<std::string> headerKeys = ScriptParser::headerKeys();
+    const std::string meant = contains(headerKeys, key) ? key : closestName(key, headerKeys);
+    if (!meant.empty())
+        unreadHeaderLines.emplace(meant, line);
 }
 
 // ---- Lines that match no statement
@@ -89,6 +99,10 @@ std::vector<DiagnosticNote> CheckingHost::explainSyntaxError(StatementBlock bloc
     const std::string name = tokens.empty() ? "" : tokens[0].substr(0, tokens[0].find('='));
     if (declares && !name.empty())
         (block == StatementBlock::Objects ? unreadObjectLines : unreadResourceLines).emplace(name, line.line);
+    if (block == StatementBlock::Header && !name.empty())
+        noteUnreadHeaderLine(name, line.line);
+    if (block == StatementBlock::Script)
+        lineFailed();
     if (isBlockName(line.lineText))
         return {
             DiagnosticNote{"the block before this line has no End, so its name line is read as a statement of "
@@ -190,16 +204,18 @@ void CheckingHost::checkWholeShow(uint32_t musicMs)
 
 void CheckingHost::checkNeverShown()
 {
+    if (missingBlocks.count("Script"))
+        return;  // nothing is enabled without one; its error says it all
     for (const std::string& name : objectOrder) {
         const ObjectFacts& facts = objects.at(name);
-        if (facts.made && !facts.enabled)
+        if (facts.made && !facts.enabled && !maybeEnabled.count(name))
             checkReport.add(Level::Warning,
                             withMessage(facts.place, quoted(name) + " is never enabled, so it is never drawn"));
     }
     if (!tracksDeclaration)
         return;
     for (int track = 0; track < engine.createdTracks(); ++track) {
-        if (usedTracks.count(track) == 0)
+        if (usedTracks.count(track) == 0 && !maybeEnabledTracks.count(track))
             checkReport.add(Level::Warning, withMessage(*tracksDeclaration, "track " + std::to_string(track) +
                                                                                 " is never used: no object is enabled "
                                                                                 "in it"));

@@ -329,7 +329,7 @@ const CheckCase cases[] = {
      music + logo +
          "Script\n  #0.0 enable logo\n  #0.0 logo.zoom 2\n  #0.0 logo.alpha = 0 1 in #0.1\n"
          "  #0.1 logo.alpha = 1 to 0 #0.1\n  #0.2 logo.alpha = = 1\n  #0.2 logo.rotate = 0 to\n"
-         "  #0.2 logo.rotate = 0 To 90 in #0.1\n  @0.3 end\nEnd\n",
+         "  #0.2 logo.rotate = 0 To 90 in #0.1\n  @0.3 End\n  @0.3 end\nEnd\n",
      "data/script.txt:12: error: Syntax error: #0.0 logo.zoom 2\n"
      "data/script.txt:12: note: a key needs '=' between 'logo.zoom' and '2'\n"
      "data/script.txt:12: note: did you mean: #0.0 logo.zoom = 2\n"
@@ -347,13 +347,16 @@ const CheckCase cases[] = {
      "data/script.txt:17: error: Syntax error: #0.2 logo.rotate = 0 To 90 in #0.1\n"
      "data/script.txt:17: note: a ramp needs 'to' where the line has 'To' (words are case-sensitive)\n"
      "data/script.txt:17: note: did you mean: #0.2 logo.rotate = 0 to 90 in #0.1\n"
-     "6 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     "data/script.txt:18: error: Syntax error: @0.3 End\n"
+     "data/script.txt:18: note: the 'end' command needs 'end' where the line has 'End' (words are case-sensitive)\n"
+     "data/script.txt:18: note: did you mean: @0.3 end\n"
+     "7 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"TimesWithoutHashOrAt",
      music + logo +
          "Script\n  #0.0 enable logo\n  0.1 logo.zoom = 60\n  #0.0 logo.alpha = 0 to 1 in 0.1\n"
          "  #0.0 logo.rotate = 0 to 9 in @0.1 using spline (0 1)\n"
-         "  #0.1 logo.rotate = 9 to 0 in @0.1 using bezier 0 1\n  @0.3 end\nEnd\n",
+         "  #0.1 logo.rotate = 9 to 0 in @0.1 using bezier 0 1\n  0 start\n  @0.3 end\nEnd\n",
      "data/script.txt:12: error: Syntax error: 0.1 logo.zoom = 60\n"
      "data/script.txt:12: note: a time starts with '#' (bar.beat) or '@' (seconds): '#0.1', or '@0.1' for 0.1 "
      "seconds\n"
@@ -366,10 +369,13 @@ const CheckCase cases[] = {
      "data/script.txt:15: error: Syntax error: #0.1 logo.rotate = 9 to 0 in @0.1 using bezier 0 1\n"
      "data/script.txt:15: note: using bezier (p q) takes two numbers in parentheses\n"
      "data/script.txt:15: note: did you mean: #0.1 logo.rotate = 9 to 0 in @0.1 using bezier (0 1)\n"
-     "4 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     "data/script.txt:16: error: Syntax error: 0 start\n"
+     "data/script.txt:16: note: a time starts with '#' (bar.beat) or '@' (seconds): '#0.0', or '@0' for 0 seconds\n"
+     "data/script.txt:16: note: did you mean: #0.0 start\n"
+     "5 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"DeclarationSyntax",
-     "Header\n  music = data/music.ogg\n  title = My Show\n  bpm 60\n  tracks=2\nEnd\n"
+     "Header\n  music = data/music.ogg\n  title = My Show\n  bpm 60\n  tracks=2\n  bpm = = 60\nEnd\n"
      "Resources\n  logo = image data/logo.png\n  sky = image data/sky.png -repeat\nEnd\n"
      "Objects\n  logo = layer logo\n  bg = layer sky logo\n  cam = camera\nEnd\n"
      "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
@@ -382,16 +388,19 @@ const CheckCase cases[] = {
      "data/script.txt:5: error: Syntax error: tracks=2\n"
      "data/script.txt:5: note: '=' stands apart, with a blank on each side\n"
      "data/script.txt:5: note: did you mean: tracks = 2\n"
-     "data/script.txt:9: error: Syntax error: sky = image data/sky.png -repeat\n"
-     "data/script.txt:9: note: an image takes 'data/sky.png -repeat' as one word: group it in parentheses\n"
-     "data/script.txt:9: note: did you mean: sky = image (data/sky.png -repeat)\n"
-     "data/script.txt:13: error: Syntax error: bg = layer sky logo\n"
-     "data/script.txt:13: note: an object takes 'sky logo' as one word: group it in parentheses\n"
-     "data/script.txt:13: note: did you mean: bg = layer (sky logo)\n"
-     "data/script.txt:14: error: Syntax error: cam = camera\n"
-     "data/script.txt:14: note: an object without arguments is declared with an empty group: ()\n"
-     "data/script.txt:14: note: did you mean: cam = camera ()\n"
-     "6 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     "data/script.txt:6: error: Syntax error: bpm = = 60\n"
+     "data/script.txt:6: note: '=' is one word too many for a header line\n"
+     "data/script.txt:6: note: did you mean: bpm = 60\n"
+     "data/script.txt:10: error: Syntax error: sky = image data/sky.png -repeat\n"
+     "data/script.txt:10: note: an image takes 'data/sky.png -repeat' as one word: group it in parentheses\n"
+     "data/script.txt:10: note: did you mean: sky = image (data/sky.png -repeat)\n"
+     "data/script.txt:14: error: Syntax error: bg = layer sky logo\n"
+     "data/script.txt:14: note: an object takes 'sky logo' as one word: group it in parentheses\n"
+     "data/script.txt:14: note: did you mean: bg = layer (sky logo)\n"
+     "data/script.txt:15: error: Syntax error: cam = camera\n"
+     "data/script.txt:15: note: an object without arguments is declared with an empty group: ()\n"
+     "data/script.txt:15: note: did you mean: cam = camera ()\n"
+     "7 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"BlockKeywordSlipsAreOneErrorEach",
      "Header\n  music = data/music.ogg\nEnd\nResources\n  logo = image data/logo.png\nend\n"
@@ -426,15 +435,20 @@ const CheckCase cases[] = {
      1},
     {"SubScriptOpenerSlip",
      music + logo +
-         "Script\n  #0.0 enable logo\n  @0 run (fade logo.alpha)\n  @0.1 run (fade logo.zoom)\n  @0.3 end\nEnd\n"
-         "sub:fade\n  #0.0 %0 = 0 to 1 in @0.1\nEnd\n",
-     "data/script.txt:16: error: block name in the wrong case: sub:fade\n"
-     "data/script.txt:16: note: did you mean 'Sub:fade'?\n"
+         "Script\n  #0.0 enable logo\n  @0 run (fade logo.alpha)\n  @0.1 run (fade logo.zoom)\n"
+         "  @0.2 run (pulse logo.zoom)\n  @0.3 end\nEnd\n"
+         "sub:fade\n  #0.0 %0 = 0 to 1 in @0.1\nEnd\nSub: pulse\n  #0.0 %0 = 2\nEnd\n",
+     "data/script.txt:17: error: block name in the wrong case: sub:fade\n"
+     "data/script.txt:17: note: did you mean 'Sub:fade'?\n"
      "data/script.txt:12: note: the player finds no Sub:fade block for this run: Sub script not found: @0 run "
      "(fade logo.alpha)\n"
      "data/script.txt:13: note: the player finds no Sub:fade block for this run: Sub script not found: @0.1 run "
      "(fade logo.zoom)\n"
-     "1 error, 0 warnings; 1 object, 5 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     "data/script.txt:20: error: misspelt block name: Sub: pulse\n"
+     "data/script.txt:20: note: did you mean 'Sub:pulse'?\n"
+     "data/script.txt:14: note: the player finds no Sub:pulse block for this run: Sub script not found: @0.2 run "
+     "(pulse logo.zoom)\n"
+     "2 errors, 0 warnings; 1 object, 6 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"SuggestionsPreferLetterCaseThenTheNearest",
      "Header\n  music = data/music.ogg\nEnd\nResources\n  logo = image data/Logo.png\n  glow = buffer 256\nEnd\n"
@@ -465,6 +479,29 @@ const CheckCase cases[] = {
      "data/script.txt:14: note: used here: #0.0 enable (logo bg cam)\n"
      "data/script.txt:15: note: used here: #0.0 cam.fovy = 50\n"
      "2 errors, 0 warnings; 2 objects, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"AMissingBlockLineStandsWhereItWasExpected", music + logo + "Timeline\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt: error: Could not find Script block from data/script.txt\n"
+     "data/script.txt:9: note: the Script block is expected after the Objects block, which ends here: End\n"
+     "data/script.txt:10: note: is this line meant to open it? A block starts with a line that is exactly Script: "
+     "Timeline\n"
+     "1 error, 0 warnings; 1 object, 0 keys, 1 track; no end: it plays until Escape\n",
+     1},
+    {"UnreadLinesLeaveNoFollowOnProblems",
+     "Header\n  music = data/music.ogg\n  tracks 2\nEnd\nResources\n  logo = image data/logo.png\nEnd\n"
+     "Objects\n  logo = layer logo\n  bg = layer logo\n  cam = camera ()\nEnd\n"
+     "Script\n  #0.0 enable (1 cam)\n  #0.0 Enable logo\n  #0.0 enable (Bg)\n  @0.3 end\nEnd\n",
+     "data/script.txt:3: error: Syntax error: tracks 2\n"
+     "data/script.txt:3: note: a header line needs '=' between 'tracks' and '2'\n"
+     "data/script.txt:3: note: did you mean: tracks = 2\n"
+     "data/script.txt:14: note: used here: #0.0 enable (1 cam)\n"
+     "data/script.txt:15: error: Syntax error: #0.0 Enable logo\n"
+     "data/script.txt:15: note: the 'enable' command needs 'enable' where the line has 'Enable' (words are "
+     "case-sensitive)\n"
+     "data/script.txt:15: note: did you mean: #0.0 enable logo\n"
+     "data/script.txt:16: error: Undeclared object: Bg: #0.0 enable (Bg)\n"
+     "data/script.txt:16: note: did you mean 'bg'?\n"
+     "3 errors, 0 warnings; 3 objects, 0 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"StrictFailsOnWarnings",
      music + logo + "Script\n  @0.3 end\nEnd\n",

@@ -107,6 +107,7 @@ private:
 
     Diagnostic at(const std::string& message) const { return parser.locate(message); }
     std::vector<DiagnosticNote> explainSyntaxError(StatementBlock block, const TokenList& tokens);
+    void noteUnreadHeaderLine(const std::string& key, int32_t line);
     void reportSlip(const KeywordSlip& slip);
     void noteRun(const std::string& subScript);
     // The error of the declaration line that could not be read for a name
@@ -128,8 +129,11 @@ private:
     std::optional<DiagnosticNote> failedDeclarationNote(const std::string& name);
     void noteUse(const Declaration& declaration);
 
-    template <typename Call, typename Explain>
-    bool command(Call call, Explain explain, const std::string* object = nullptr);
+    template <typename Call, typename Explain, typename Cause>
+    bool command(Call call, Explain explain, Cause cause);
+    // The error of the header line that could not be read for a track out
+    // of range; -1 when there is none.
+    int unreadTracks(int track) const;
     std::vector<DiagnosticNote> objectNotes(const std::string& object);
     std::vector<DiagnosticNote> parameterNotes(const std::string& object, const std::string& parameter);
     std::vector<DiagnosticNote> trackNotes(int track) const;
@@ -143,6 +147,13 @@ private:
     void checkTime(uint32_t time);
     void keyAccepted(const std::string& keyed, uint32_t time, uint32_t latest, int count);
     void onScriptLine(const TokenList& tokens);
+    // What an enable line switches on.
+    struct Enables {
+        int track = 0;
+        std::vector<std::string> objects;
+    };
+    static std::optional<Enables> enabledBy(const TokenList& tokens);
+    void lineFailed();
     void checkBarWithoutBeat(const std::string& token);
     void suggestSubScript(const std::string& name);
 
@@ -160,6 +171,10 @@ private:
     std::map<std::string, int32_t> unreadObjectLines;         // names of object lines that could not be read
     std::map<std::string, int> missingBlocks;                 // the error of each of the four blocks not found
     std::map<std::string, int32_t> unreadResourceLines;       // the same for resource lines
+    std::map<std::string, int32_t> unreadHeaderLines;         // the same for header lines, by the key meant
+    std::optional<Enables> lineEnables;                       // of the Script line being read
+    std::set<std::string> maybeEnabled;                       // by a line that failed
+    std::set<int> maybeEnabledTracks;
 
     std::map<std::string, Declaration> resources;  // each name's first declaration
     std::vector<std::string> madeResources;        // in declaration order
