@@ -1,11 +1,13 @@
 #include "SyntaxNotes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <set>
 
 #include "CheckWords.h"
 #include "NameSuggestions.h"
+#include "objects/ObjectKinds.h"
 
 namespace {
 
@@ -16,9 +18,12 @@ namespace {
 // "#0.0 logo.alpha = 0 to" reads as an unfinished ramp rather than a key
 // with a word too many; a keyword replaced by an unlike word counts twice,
 // one in the wrong letter case half, so that "#0.0 End" reads as the end
-// command rather than an unfinished key.
+// command rather than an unfinished key; a time standing where a free
+// word goes counts half, so that "#0.0 = 1" lacks its object.parameter
+// rather than its time.
 constexpr int oneChange = 2;
 constexpr int caseChange = 1;
+constexpr int timeAsWord = 1;
 constexpr int keywordAsWord = oneChange;
 constexpr int keywordRemoved = 3;
 constexpr int keywordChange = 2 * oneChange;
@@ -27,12 +32,13 @@ constexpr size_t maxAlignedWords = 24;
 // One change, at a word of the line (`at`) and a word of the form (`word`).
 struct Change {
     enum class Kind {
-        Insert,      // the form's word goes in before the line's word `at`
-        Remove,      // the line's word `at` is extra
-        Replace,     // the line's word `at` should be the form's word
-        Group,       // the line's words from `at` on are one word of the form
-        Complete,    // the line stops before the form's word `word`
-        SplitEquals  // the line's word `at` holds "=" without blanks
+        Insert,       // the form's word goes in before the line's word `at`
+        Remove,       // the line's word `at` is extra
+        Replace,      // the line's word `at` should be the form's word
+        Group,        // the line's words from `at` on are one word of the form
+        Complete,     // the line stops before the form's word `word`
+        SplitEquals,  // the line's word `at` holds "=" without blanks
+        Swap          // the line's words `at` and `at` + 1 stand the other way round
     };
     Kind kind;
     size_t at = 0;
@@ -97,6 +103,8 @@ public:
         };
         if (const auto split = splitEquals())
             consider(*split);
+        if (const auto swapped = swap())
+            consider(*swapped);
         // Of equally close readings the first: a grouped or unfinished line
         // explains more than a word too many or too few.
         for (size_t p = 0; p < patterns.size(); ++p) {
@@ -115,8 +123,11 @@ public:
 private:
     int fitCost(const std::string& token, const std::string& word) const
     {
-        if (fitsPatternWord(token, word))
-            return word == "%s" && keywords.count(token) ? keywordAsWord : 0;
+        if (fitsPatternWord(token, word)) {
+            if (word != "%s")
+                return 0;
+            return keywords.count(token) ? keywordAsWord : fitsPatternWord(token, "%t") ? timeAsWord : 0;
+        }
         if (isPlaceholder(word))
             return oneChange;
         if (sameIgnoringCase(token, word))
@@ -218,6 +229,28 @@ private:
             return std::nullopt;
         }
         return std::nullopt;
+    }
+
+    // "logo.alpha #0.0 = 1": two neighbours the other way round, after
+    // which every word fits its place (no keyword in a free word's).
+    std::optional<Reading> swap() const
+    {
+        for (size_t at = 0; at + 1 < tokens.size(); ++at) {
+            TokenList swapped = tokens;
+            std::swap(swapped[at], swapped[at + 1]);
+            for (size_t p = 0; p < patterns.size(); ++p)
+                if (fits(swapped, patterns[p]) && costOf(swapped, patterns[p]) == 0)
+                    return Reading{p, oneChange, {{Change::Kind::Swap, at, at}}};
+        }
+        return std::nullopt;
+    }
+
+    int costOf(const TokenList& words, const TokenList& pattern) const
+    {
+        int cost = 0;
+        for (size_t at = 0; at < words.size(); ++at)
+            cost += fitCost(words[at], pattern[at]);
+        return cost;
     }
 
     const TokenList& tokens;
@@ -390,10 +423,14 @@ private:
             return form + " takes " + quoted(joined(tokens, change.at, tokens.size())) +
                    " as one word: group it in parentheses";
         case Change::Kind::Complete:
-            if (block == StatementBlock::Objects && change.word + 1 == pattern.size())
+            if (lacksArguments(change))
                 return "an object without arguments is declared with an empty group: ()";
+            if (block == StatementBlock::Objects && change.word + 1 == pattern.size())
+                return form + " needs <kind> between " + word(change.at - 2) + " and " + word(change.at - 1);
             return form + " goes on after " + word(change.at - 1) + ": " + completedLine(change.word);
         case Change::Kind::SplitEquals: return "'=' stands apart, with a blank on each side";
+        case Change::Kind::Swap:
+            return word(change.at) + " and " + word(change.at + 1) + " stand the other way round in " + form;
         }
         return "";
     }
@@ -415,10 +452,22 @@ private:
                 return "the duration after 'in' is a time too: " + choices;
             return "a time starts with '#' (bar.beat) or '@' (seconds): " + choices;
         }
-        if (before == "using")
+        if (before == "using" && !sameIgnoringCase(wanted, written))
             return "'using' takes 'catmull' or 'bezier'";
         return form + " needs " + quoted(wanted) + " where the line has " + word(change.at) +
                (sameIgnoringCase(wanted, written) ? " (words are case-sensitive)" : "");
+    }
+
+    // "cam = camera": an object of a known kind (in any letter case) that
+    // lacks only its arguments, rather than its kind.
+    bool lacksArguments(const Change& change) const
+    {
+        if (block != StatementBlock::Objects || change.word + 1 != pattern.size())
+            return false;
+        std::string kind = tokens[change.at - 1];
+        for (char& c : kind)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return findObjectKind(kind) != nullptr;
     }
 
     // The line as written, then the words of the form it still lacks.
@@ -433,6 +482,8 @@ private:
     // The line with the change made, when that is a whole valid line; empty otherwise.
     std::string fixedLine(const Change& change) const
     {
+        if (change.kind == Change::Kind::SplitEquals)
+            return equalsApartInText();
         std::vector<Span> spans;
         if (splitTokens(lineText) != tokens || !findSpans(lineText, tokens, spans))
             return "";
@@ -480,17 +531,34 @@ private:
             break;
         }
         case Change::Kind::Complete:
-            if (block != StatementBlock::Objects || change.word + 1 != pattern.size())
+            if (!lacksArguments(change))
                 return "";
             text += " ()";
             break;
-        case Change::Kind::SplitEquals: {
-            const TokenList split = equalsApart(tokens[change.at]);
-            const Span span = spans[change.at];
-            text.replace(span.begin, span.end - span.begin, joined(split, 0, split.size()));
+        case Change::Kind::SplitEquals: break;
+        case Change::Kind::Swap: {
+            const Span first = spans[change.at];
+            const Span second = spans[change.at + 1];
+            const std::string between = text.substr(first.end, second.begin - first.end);
+            text.replace(first.begin, second.end - first.begin,
+                         text.substr(second.begin, second.end - second.begin) + between +
+                             text.substr(first.begin, first.end - first.begin));
             break;
         }
         }
+        return readsAsStatement(text) ? text : "";
+    }
+
+    // 'title="My Show"' as 'title = "My Show"': blanks around the first
+    // "=" of the line (a quoted "=" in a value comes after the key's).
+    std::string equalsApartInText() const
+    {
+        std::string text = lineText;
+        const size_t at = text.find('=');
+        if (at == std::string::npos)
+            return "";
+        const bool blankAfter = at + 1 < text.size() && isBlank(text[at + 1]);
+        text.replace(at, 1, std::string(at > 0 && !isBlank(text[at - 1]) ? " " : "") + "=" + (blankAfter ? "" : " "));
         return readsAsStatement(text) ? text : "";
     }
 

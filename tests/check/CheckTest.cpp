@@ -329,7 +329,7 @@ const CheckCase cases[] = {
      music + logo +
          "Script\n  #0.0 enable logo\n  #0.0 logo.zoom 2\n  #0.0 logo.alpha = 0 1 in #0.1\n"
          "  #0.1 logo.alpha = 1 to 0 #0.1\n  #0.2 logo.alpha = = 1\n  #0.2 logo.rotate = 0 to\n"
-         "  #0.2 logo.rotate = 0 To 90 in #0.1\n  @0.3 End\n  @0.3 end\nEnd\n",
+         "  #0.2 logo.rotate = 0 To 90 in #0.1\n  @0.3 End\n  logo.zoom #0.3 = 2\n  @0.3 end\nEnd\n",
      "data/script.txt:12: error: Syntax error: #0.0 logo.zoom 2\n"
      "data/script.txt:12: note: a key needs '=' between 'logo.zoom' and '2'\n"
      "data/script.txt:12: note: did you mean: #0.0 logo.zoom = 2\n"
@@ -350,7 +350,10 @@ const CheckCase cases[] = {
      "data/script.txt:18: error: Syntax error: @0.3 End\n"
      "data/script.txt:18: note: the 'end' command needs 'end' where the line has 'End' (words are case-sensitive)\n"
      "data/script.txt:18: note: did you mean: @0.3 end\n"
-     "7 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     "data/script.txt:19: error: Syntax error: logo.zoom #0.3 = 2\n"
+     "data/script.txt:19: note: 'logo.zoom' and '#0.3' stand the other way round in a key\n"
+     "data/script.txt:19: note: did you mean: #0.3 logo.zoom = 2\n"
+     "8 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"TimesWithoutHashOrAt",
      music + logo +
@@ -377,7 +380,7 @@ const CheckCase cases[] = {
     {"DeclarationSyntax",
      "Header\n  music = data/music.ogg\n  title = My Show\n  bpm 60\n  tracks=2\n  bpm = = 60\nEnd\n"
      "Resources\n  logo = image data/logo.png\n  sky = image data/sky.png -repeat\nEnd\n"
-     "Objects\n  logo = layer logo\n  bg = layer sky logo\n  cam = camera\nEnd\n"
+     "Objects\n  logo = layer logo\n  bg = layer sky logo\n  cam = camera\n  fg = logo\nEnd\n"
      "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
      "data/script.txt:3: error: Syntax error: title = My Show\n"
      "data/script.txt:3: note: a value with blanks is one word: write it in double quotes\n"
@@ -400,7 +403,9 @@ const CheckCase cases[] = {
      "data/script.txt:15: error: Syntax error: cam = camera\n"
      "data/script.txt:15: note: an object without arguments is declared with an empty group: ()\n"
      "data/script.txt:15: note: did you mean: cam = camera ()\n"
-     "7 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     "data/script.txt:16: error: Syntax error: fg = logo\n"
+     "data/script.txt:16: note: an object needs <kind> between '=' and 'logo'\n"
+     "8 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"BlockKeywordSlipsAreOneErrorEach",
      "Header\n  music = data/music.ogg\nEnd\nResources\n  logo = image data/logo.png\nend\n"
