@@ -99,20 +99,35 @@ std::vector<KeywordSlip> findKeywordSlips(const std::vector<std::string>& lines)
             wanted.push_back(subPrefix + name);
 
     std::vector<KeywordSlip> slips;
-    std::string openBlock;  // empty outside every block
+    std::string openBlock;   // empty outside every block
+    size_t lastInBlock = 0;  // the open block's last line so far
     for (size_t at = 0; at < lines.size(); ++at) {
         const std::string& text = lines[at];
         const int line = static_cast<int>(at) + 1;
         if (text.empty())
             continue;
+        if (!openBlock.empty() && isBlockName(text)) {
+            // The block above has no End: its last line, when it is a word
+            // like End ("Ende"), or else nothing, stands in for it.
+            const std::string& last = lines[lastInBlock];
+            if (isOneWord(last) && editDistance(lowerCase(last), "end") <= 2)
+                slips.push_back(KeywordSlip{static_cast<int>(lastInBlock) + 1, last, "End", openBlock});
+            else
+                slips.push_back(KeywordSlip{line, text, "End", openBlock, true});
+            openBlock = text;
+            lastInBlock = at;
+            continue;
+        }
         if (!openBlock.empty()) {
             const bool slip = text != "End" && isOneWord(text) && oneSlipApart(text, "End");
             if (slip)
                 slips.push_back(KeywordSlip{line, text, "End", openBlock});
             if (slip || text == "End")
                 openBlock.clear();
+            lastInBlock = at;
             continue;
         }
+        lastInBlock = at;
         // "Sub: fade" names a block no run can name: a slip, when one is meant.
         const bool runnable = isRequiredBlock(text) || (isBlockName(text) && isOneWord(text));
         const std::string meant = runnable ? "" : meantOpener(text, wanted);
@@ -132,8 +147,18 @@ std::map<int, std::string> keywordsAsMeant(const std::vector<KeywordSlip>& slips
 {
     std::map<int, std::string> texts;
     for (const KeywordSlip& slip : slips)
-        texts.emplace(slip.line, slip.keyword);
+        if (!slip.missing)
+            texts.emplace(slip.line, slip.keyword);
     return texts;
+}
+
+std::set<int> blockEndsBefore(const std::vector<KeywordSlip>& slips)
+{
+    std::set<int> lines;
+    for (const KeywordSlip& slip : slips)
+        if (slip.missing)
+            lines.insert(slip.line);
+    return lines;
 }
 
 std::vector<DiagnosticNote> missingBlockNotes(const std::string& name, const std::vector<std::string>& lines,

@@ -117,7 +117,7 @@ void CheckingHost::takeKeywordsAsMeant()
     scriptText = parser.scriptLines();
     slips = findKeywordSlips(scriptText);
     const std::map<int, std::string> meant = keywordsAsMeant(slips);
-    parser.readLinesAs(meant);
+    parser.readLinesAs(meant, blockEndsBefore(slips));
     for (const auto& [line, keyword] : meant)
         scriptText[static_cast<size_t>(line - 1)] = keyword;
     static const std::string prefix = "Sub:";
@@ -159,8 +159,13 @@ void CheckingHost::reportSlip(const KeywordSlip& slip)
     error.file = parser.scriptFile();
     error.line = slip.line;
     error.lineText = slip.written;
-    error.notes.push_back(DiagnosticNote{"did you mean " + quoted(slip.keyword) + "?"});
     const std::string block = "the " + slip.block + " block";
+    if (slip.missing) {
+        error.message = "block name inside " + block + ", which has no End";
+        error.notes.push_back(DiagnosticNote{"put End on a line of its own before this one"});
+    } else {
+        error.notes.push_back(DiagnosticNote{"did you mean " + quoted(slip.keyword) + "?"});
+    }
     if (!slip.opensBlock())
         error.notes.push_back(
             DiagnosticNote{"the player reads this line as a statement of " + block + ": Syntax error"});

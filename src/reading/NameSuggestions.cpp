@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string lowerCase(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 size_t lengthGap(const std::string& a, const std::string& b)
 {
     return a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
@@ -53,6 +45,14 @@ size_t editDistance(const std::string& a, const std::string& b)
         }
     }
     return row[b.size()];
+}
+
+std::string lowerCase(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b)

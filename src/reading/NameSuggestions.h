@@ -10,6 +10,8 @@ size_t editDistance(const std::string& a, const std::string& b);
 
 // The same texts but for the letter case of ASCII letters.
 bool sameIgnoringCase(const std::string& a, const std::string& b);
+// The text with its ASCII letters in lower case.
+std::string lowerCase(const std::string& text);
 
 // A name that may have been meant, and the script line that declares it
 // (0 for none).

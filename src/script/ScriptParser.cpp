@@ -191,12 +191,15 @@ std::vector<TokenList> ScriptParser::statementPatterns(StatementBlock block)
     return patterns;
 }
 
-void ScriptParser::readLinesAs(const std::map<int, std::string>& texts)
+void ScriptParser::readLinesAs(const std::map<int, std::string>& texts, const std::set<int>& endsBefore)
 {
     std::map<int, std::string> byIndex;
     for (const auto& [line, text] : texts)
         byIndex.emplace(line - 1, text);
-    source.replaceLines(byIndex);
+    std::set<int> endsByIndex;
+    for (int line : endsBefore)
+        endsByIndex.insert(line - 1);
+    source.replaceLines(byIndex, endsByIndex);
 }
 
 std::vector<std::string> ScriptParser::scriptLines()

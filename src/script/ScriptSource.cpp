@@ -29,13 +29,14 @@ bool ScriptSource::open()
         start = end + 1;
     }
     loaded = true;
-    replaceLines(replacedLines);
+    replaceLines(replacedLines, blockBreaks);
     return true;
 }
 
-void ScriptSource::replaceLines(const std::map<int, std::string>& texts)
+void ScriptSource::replaceLines(const std::map<int, std::string>& texts, const std::set<int>& endsBefore)
 {
     replacedLines = texts;
+    blockBreaks = endsBefore;
     if (!loaded)
         return;
     for (const auto& [at, text] : texts) {
@@ -51,8 +52,8 @@ void ScriptSource::index()
     const int count = static_cast<int>(lines.size());
     nextEnd.assign(lines.size() + 1, count);
     for (int at = count - 1; at >= 0; --at) {
-        nextEnd[static_cast<size_t>(at)] =
-            lines[static_cast<size_t>(at)] == "End" ? at : nextEnd[static_cast<size_t>(at) + 1];
+        const bool ends = lines[static_cast<size_t>(at)] == "End" || blockBreaks.count(at) > 0;
+        nextEnd[static_cast<size_t>(at)] = ends ? at : nextEnd[static_cast<size_t>(at) + 1];
     }
     for (int at = 0; at < count; ++at) {
         const std::string& text = lines[static_cast<size_t>(at)];

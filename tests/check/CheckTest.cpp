@@ -427,6 +427,17 @@ const CheckCase cases[] = {
      "data/script.txt\n"
      "4 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
+    {"BlocksWithoutEndAreOneErrorEach",
+     music + "Resources\n  logo = image data/logo.png\nObjects\n  logo = layer logo\nEnded\n"
+             "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt:6: error: block name inside the Resources block, which has no End: Objects\n"
+     "data/script.txt:6: note: put End on a line of its own before this one\n"
+     "data/script.txt:6: note: the player reads this line as a statement of the Resources block: Syntax error\n"
+     "data/script.txt:8: error: misspelt End: Ended\n"
+     "data/script.txt:8: note: did you mean 'End'?\n"
+     "data/script.txt:8: note: the player reads this line as a statement of the Objects block: Syntax error\n"
+     "2 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
     {"MissingBlockNamesWhereItWasExpected",
      "Header\n  music = data/music.ogg\nEnd\nResources\n  logo = image data/logo.png\nEnd\n"
      "Objs\n  logo = layer logo\nEnd\nScript\n  #0.0 enable logo\n  #0.0 logo.alpha = 1\n  @0.3 end\nEnd\n",

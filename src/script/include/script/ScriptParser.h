@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,10 @@ public:
     void explainSyntaxErrors(SyntaxExplainer explainer) { syntaxExplainer = std::move(explainer); }
 
     // Off unless asked for: the lines (numbered from 1) are read as the given
-    // texts wherever blocks are searched and read, as if the file said so.
-    // For block keywords a reader takes as meant.
-    void readLinesAs(const std::map<int, std::string>& texts);
+    // texts wherever blocks are searched and read, as if the file said so,
+    // and a block also ends before each of the lines `endsBefore`. For
+    // block keywords a reader takes as meant.
+    void readLinesAs(const std::map<int, std::string>& texts, const std::set<int>& endsBefore = {});
     // The processed lines of the file; empty when it cannot be read.
     std::vector<std::string> scriptLines();
 
