@@ -26,7 +26,7 @@ bool CheckingHost::addImage(const std::string& name, const std::string& file, in
 {
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addImage(name, file, filter, wrap);
-    declareResource(name, checkReport.endGroup());
+    declareResource(name, checkReport.endGroup(added ? std::vector<DiagnosticNote>() : similarFileNotes(file)));
     return added;
 }
 
@@ -34,7 +34,13 @@ bool CheckingHost::addReference(const std::string& name, const std::string& targ
 {
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addReference(name, target);
-    declareResource(name, checkReport.endGroup(resourceNotes({target})));
+    const std::vector<int> causes = unreadResources({target});
+    if (causes.empty()) {
+        declareResource(name, checkReport.endGroup(resourceNotes({target})));
+    } else {
+        checkReport.endGroupAsUseOf(causes);
+        declareResource(name, -1);
+    }
     return added;
 }
 
@@ -84,11 +90,39 @@ std::vector<DiagnosticNote> CheckingHost::resourceNotes(const std::vector<std::s
             notes.push_back(*failed);
             continue;
         }
-        const std::string close = closestName(name, madeResources);
+        const std::string close = closestName(name, resourceCandidates(), parser.lineBeingRead());
         if (!close.empty())
             notes.push_back(DiagnosticNote{quoted(name) + " is not declared; did you mean " + quoted(close) + "?"});
     }
     return notes;
+}
+
+std::vector<int> CheckingHost::unreadResources(const std::vector<std::string>& names)
+{
+    std::vector<int> causes;
+    for (const std::string& name : names) {
+        if (name.empty() || engine.hasResource(name))
+            continue;
+        const auto unread = unreadResourceLines.find(name);
+        const auto missing = missingBlocks.find("Resources");
+        int cause = -1;
+        if (resources.count(name) == 0 && unread != unreadResourceLines.end())
+            cause = checkReport.errorAt(unread->second);
+        else if (resources.count(name) == 0 && missing != missingBlocks.end())
+            cause = missing->second;
+        if (cause < 0)
+            return {};
+        causes.push_back(cause);
+    }
+    return causes;
+}
+
+std::vector<NameCandidate> CheckingHost::resourceCandidates() const
+{
+    std::vector<NameCandidate> candidates;
+    for (const std::string& name : madeResources)
+        candidates.push_back(NameCandidate{name, resources.at(name).place.line});
+    return candidates;
 }
 
 // A resource declared but not made: its declaration, which in turn notes this use.
@@ -125,8 +159,11 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
     engine.createObject(name, kind, argc, argv);
     facts.made = engine.objectCount() > madeBefore;
     std::vector<DiagnosticNote> notes;
+    const std::vector<int> causes = kind == "layer" ? unreadResources(arguments) : std::vector<int>();
     if (kind == "layer")
         notes = resourceNotes(arguments);
+    if (!facts.modelFile.empty() && !facts.made)
+        notes = similarFileNotes(facts.modelFile);
     for (const ModelTexture& texture : textures) {
         if (engine.hasResource(texture.name))
             continue;
@@ -135,7 +172,10 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
         if (failed)
             notes.push_back(*failed);
     }
-    facts.problem = checkReport.endGroup(notes);
+    if (causes.empty())
+        facts.problem = checkReport.endGroup(notes);
+    else
+        checkReport.endGroupAsUseOf(causes);
     facts.place = at("");
     if (!facts.damage.empty())
         checkReport.add(Level::Warning,
@@ -187,7 +227,7 @@ DiagnosticNote CheckingHost::modelTextureNote(const ModelTexture& texture, bool 
     const std::string found = texture.about + " has the texture map " + quoted(texture.name);
     if (!advise)
         return DiagnosticNote{found};
-    const std::string close = closestName(texture.name, madeResources);
+    const std::string close = closestName(texture.name, resourceCandidates(), parser.lineBeingRead());
     return DiagnosticNote{found + (close.empty() ? "; declare a resource of exactly that name"
                                                  : "; did you mean " + quoted(close) + "?")};
 }

@@ -273,6 +273,18 @@ bool isPlainTime(const std::string& token)
     return isTimeWith(token, isPlainNumber);
 }
 
+bool fitsPatternWord(const std::string& token, const std::string& word)
+{
+    const auto isNumber = [](const std::string& text) { return isPlainNumber(text) || isRandForm(text); };
+    if (word == "%s")
+        return true;
+    if (word == "%n")
+        return isNumber(token);
+    if (word == "%t")
+        return isTimeWith(token, isNumber);
+    return token == word;
+}
+
 int32_t addTimes(int32_t first, int32_t second)
 {
     const int64_t sum = static_cast<int64_t>(first) + second;
