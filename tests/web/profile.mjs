@@ -61,7 +61,7 @@ function classify(profile, webglNames) {
   return { totals, leaves };
 }
 
-// Wall time of the top-level slices of one thread whose names are given,
+// Wall time of the slices of the given threads that bear one of the names,
 // in µs, counted once however they nest.
 function sliceTime(events, threads, names) {
   let total = 0;
