@@ -67,9 +67,10 @@ void report(const std::string& message)
     report(diagnostic);
 }
 
+// The program's lines are one line each, whatever names they quote.
 std::string fromProgram(const std::string& message)
 {
-    return "vorn: " + message;
+    return "vorn: " + safeName(message);
 }
 
 void reportFromProgram(const std::string& message, Level level)
@@ -103,13 +104,15 @@ std::string formatDiagnostic(const Diagnostic& diagnostic)
            diagnostic.lineText + "\n";
 }
 
-std::string terminalSafe(const std::string& text)
+namespace {
+
+std::string escapedText(const std::string& text, bool keepLineEnds)
 {
     std::string safe;
     safe.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n') {
+        if ((c >= 0x20 && c < 0x7F) || (keepLineEnds && (c == '\t' || c == '\n'))) {
             safe += text[at++];
             continue;
         }
@@ -125,4 +128,16 @@ std::string terminalSafe(const std::string& text)
         ++at;
     }
     return safe;
+}
+
+}  // namespace
+
+std::string terminalSafe(const std::string& text)
+{
+    return escapedText(text, true);
+}
+
+std::string safeName(const std::string& name)
+{
+    return escapedText(name, false);
 }

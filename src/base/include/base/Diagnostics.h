@@ -47,7 +47,7 @@ void report(const std::string& message);
 
 // A message about the run itself rather than the show (the command line,
 // output files, the progress of a capture), as the program signs it:
-// "vorn: " and the message.
+// "vorn: " and the message, as safeName shows it.
 void reportFromProgram(const std::string& message, Level level = Level::Error);
 std::string fromProgram(const std::string& message);
 
@@ -82,3 +82,6 @@ std::string formatDiagnostic(const Diagnostic& diagnostic);
 // and line end), DEL and bytes that are not part of valid UTF-8 become
 // \xNN escapes; everything else stays byte for byte.
 std::string terminalSafe(const std::string& text);
+// A name (a file, a folder) as messages show it: terminalSafe, with tabs and
+// line ends escaped too, so that it stays on its line.
+std::string safeName(const std::string& name);
