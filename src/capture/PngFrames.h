@@ -4,6 +4,7 @@
 
 #include "FrameSink.h"
 #include "capture/CaptureTarget.h"
+#include "player/Interrupts.h"
 
 // PNG frames (8-bit RGB, written with libpng) in a folder. They are written
 // into a hidden folder inside it and moved to their names when the capture
@@ -21,6 +22,7 @@ public:
     bool finish() override;
     void abandon() override;
     uint64_t outputBytes() const override { return bytes; }
+    const std::string& mixedMusic() const override { return noMusic; }
 
 private:
     // The rows set up by write into the file; false with errno set.
@@ -33,7 +35,9 @@ private:
     bool overwrite;
     std::string partialFolder;  // empty until open
     bool madeFolder = false;
+    PartialOutput partialOutputs[2];  // the hidden folder; the folder made for the frames
     uint64_t written = 0;
     uint64_t bytes = 0;
     std::vector<const uint8_t*> rows;
+    const std::string noMusic;
 };

@@ -86,6 +86,7 @@ bool VideoEncoder::open(const CaptureClock& clock)
     fchmod(file, 0666 & ~mask);
     close(file);
     partialFile = name;
+    partialOutput = PartialOutput(partialFile, PartialOutput::Kind::File);
     EncoderJob job;
     job.width = width;
     job.height = height;
@@ -136,6 +137,7 @@ bool VideoEncoder::finish()
         return false;
     }
     partialFile.clear();
+    partialOutput.release();
     bytes = fileBytes(target.path);
     encoder.stop();
     return true;
@@ -147,4 +149,5 @@ void VideoEncoder::abandon()
     if (!partialFile.empty())
         std::remove(partialFile.c_str());
     partialFile.clear();
+    partialOutput.release();
 }

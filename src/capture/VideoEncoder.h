@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "FrameSink.h"
+#include "player/Interrupts.h"
 
 // A video file made by the ffmpeg program, which runs as a process of its
 // own (so encoding overlaps with drawing) and reads the frames as raw
@@ -21,6 +22,7 @@ public:
     bool finish() override;
     void abandon() override;
     uint64_t outputBytes() const override { return bytes; }
+    const std::string& mixedMusic() const override { return music; }
 
 private:
     // Waits for ffmpeg to end; false, after its last line, if it failed.
@@ -32,6 +34,7 @@ private:
     std::string music;
     bool overwrite;
     std::string partialFile;  // empty until open
+    PartialOutput partialOutput;
     ChildProcess encoder;
     uint64_t bytes = 0;
 };

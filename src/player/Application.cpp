@@ -21,7 +21,7 @@ bool Application::startUp()
 
 int Application::run()
 {
-    startHonouringInterruptsGracefully();
+    startHonouringInterruptsGracefully(0);
     engine->startClock();
     stage.music().play(engine->startOffset());
     for (;;) {

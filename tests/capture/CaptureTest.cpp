@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 constexpr int timeoutMs = 120000;
 // No X server to fall back on: the capture must not need one.
 const std::vector<std::string> noDisplay = {"DISPLAY="};
-const std::regex summaryLine("vorn: captured [0-9]+ frames \\([^\n]*\\n");
+// Before the first frame, what the capture will take; after the last, what it took.
+const std::string announcementLine = "vorn: capturing [0-9]+ frames of [0-9]+x[0-9]+ \\([^\n]*\\n";
+const std::regex summaryLine(announcementLine + "vorn: captured [0-9]+ frames \\([^\n]*\\n");
 
 std::string readFile(const std::string& path)
 {
@@ -379,7 +381,7 @@ TEST_F(CaptureShow, AFullDiskGetsOneLineAndLeavesNothingBehind)
             run = capture({"--capture", c.target, "--fps", "30"});
         }
         EXPECT_EQ(run.exitStatus, 1) << c.target;
-        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.line))) << c.target << ": " << run.err;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(announcementLine + c.line))) << c.target << ": " << run.err;
         EXPECT_TRUE(entriesOf(out()).empty()) << c.target;
     }
 }

@@ -1,9 +1,48 @@
 #pragma once
+#include <sys/types.h>
 
-// SIGINT and SIGTERM end the player promptly at any point. Until the show
-// starts playing they end the process at once with exit status 1: nothing
-// of a half-loaded show is worth keeping. Once it plays they are only
-// noted, and the main loop ends the show as the window's close button does.
+#include <string>
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end every mode promptly at any point.
+// Until the show starts playing they end the process at once with exit
+// status 1: nothing of a half-loaded show is worth keeping. Once it plays
+// they are only noted, and the main loop ends the show as the mode does on
+// an interrupt. Should the process still run `interruptGraceMs` after the
+// signal (a frame that takes long), it is ended from a thread of its own:
+// the program it started is killed, the partial outputs are removed, the
+// mode's line is written and the process exits with the mode's status.
 void installInterruptHandlers();
-void startHonouringInterruptsGracefully();
+// `status` and `line` (may be empty): how the mode ends on an interrupt.
+void startHonouringInterruptsGracefully(int status, const std::string& line = "");
 bool interruptRequested();
+
+constexpr int interruptGraceMs = 1000;
+
+// Something a forced end removes, from when it is made until it is either
+// complete under its own name or removed by its owner (release, or the
+// destructor). The path is copied: removing it later needs no allocation.
+class PartialOutput {
+public:
+    enum class Kind {
+        File,    // a file
+        Folder,  // a folder and the files in it
+        EmptyFolder,  // a folder, removed only if nothing else is in it
+    };
+    PartialOutput() = default;
+    PartialOutput(const std::string& path, Kind kind);
+    ~PartialOutput() { release(); }
+    PartialOutput(PartialOutput&& other) noexcept;
+    PartialOutput& operator=(PartialOutput&& other) noexcept;
+    PartialOutput(const PartialOutput&) = delete;
+    PartialOutput& operator=(const PartialOutput&) = delete;
+
+    void release();
+
+private:
+    int slot = -1;
+};
+
+// A program the player started, killed (and waited for) by a forced end
+// before the partial outputs are removed, so that it writes nothing more.
+void killOnForcedEnd(pid_t process);
+void forgetOnForcedEnd(pid_t process);
