@@ -48,6 +48,7 @@ void readShow(Engine& engine, CheckingHost& host, MusicPlayer& music)
     CheckReport& problems = host.problems();
     const bool headerRead = reader.readHeader();
     host.explainHeaderKeys(0);
+    host.noteMusicFile();
     problems.beginGroup(Level::Error, host.tracksLine());
     engine.createTracks();
     problems.endGroup();
@@ -79,6 +80,7 @@ CheckedShow::~CheckedShow()
 
 bool CheckedShow::read()
 {
+    engine.describeTexturesOnlyAbove(CheckingHost::largeTextureBytes);
     if (!stage.openSurface(engine.getVideoSettings()))
         return false;
     const SilentAudio audio;

@@ -61,6 +61,8 @@ public:
     std::vector<std::string> filesRead() const;
     // Adds a file to filesRead; objects name theirs through their host.
     void noteFileRead(const std::string& file);
+    // The pictures and objects' files noted so far, in order, with repeats.
+    const std::vector<std::string>& filesNoted() const { return filesNamed; }
     // Where the store gets its pictures (see ResourceStore); call before loadBlocks.
     void decodePicturesWith(ResourceStore::DecodePicture decode);
 
@@ -72,6 +74,11 @@ public:
     int objectCount() const { return registry.count(); }
     bool hasResource(const std::string& name) const;
     int createdTracks() const;
+    // The memory the show's textures take; and, for tools that read a show
+    // without drawing it, textures larger than `bytes` described, not made
+    // (see ResourceStore; call before loadBlocks).
+    uint64_t textureBytes() const { return resources.textureBytes(); }
+    void describeTexturesOnlyAbove(uint64_t bytes) { resources.describeOnlyAbove(bytes); }
 
     // A time written as the script writes times (see isShowTime) in
     // milliseconds at the tempo of this show's header; false for anything
