@@ -9,12 +9,12 @@
 # The compiled player is kept in build-emcc/ and rebuilt only when its
 # sources change; packing another show takes a few seconds.
 #
-# What is packed is exactly what the player reads, as `vorn --show-files`
-# lists it (the script, its pictures, models and music), which also prints
-# the checker's findings for the author: nothing else of the show folder
-# (no hidden file, no file the script does not name) and nothing from
-# outside it. The desktop player that lists them is build/vorn (or $VORN),
-# built first when it is not there.
+# What is packed is exactly what the player reads (tools/stage-show.sh):
+# the script and the pictures, models and music it names, nothing else of
+# the show folder (no hidden file, no file the script does not name) and
+# nothing from outside it. The checker's findings on the show are printed
+# on the way. The desktop player that lists the files is build/vorn (or
+# $VORN), built first when it is not there.
 set -eu
 sources=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -62,30 +62,13 @@ cmake --build build-emcc
 
 cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm "$out/"
 
-# The files are staged under the names the script gives them (relative to
-# the show folder), each copied only if its real path lies in the show
-# folder, and the stage is packed.
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/files"
 echo "Checking the show $show:" >&2
-SDL_AUDIODRIVER=dummy "$vorn" --show-files "$show" >"$stage/list"
-files=0
-bytes=0
-while IFS= read -r name; do
-  real=$(realpath -e -- "$show/$name")
-  case "$real" in
-    "$show"/*) ;;
-    *)
-      echo "not packed: $name leads outside the show folder" >&2
-      continue
-      ;;
-  esac
-  mkdir -p "$stage/files/$(dirname -- "$name")"
-  cp -- "$real" "$stage/files/$name"
-  files=$((files + 1))
-  bytes=$((bytes + $(stat -c %s -- "$real")))
-done <"$stage/list"
+VORN=$vorn sh tools/stage-show.sh "$show" "$stage/files"
+files=$(find "$stage/files" -type f | wc -l)
+bytes=$(find "$stage/files" -type f -printf '%s\n' | awk '{ total += $1 } END { print total + 0 }')
 if ! (cd "$stage/files" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
   --preload ".@/" --js-output="$out/show.js" >/dev/null 2>"$stage/log"); then
   cat "$stage/log" >&2

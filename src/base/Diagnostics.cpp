@@ -70,7 +70,7 @@ void report(const std::string& message)
 // The program's lines are one line each, whatever names they quote.
 std::string fromProgram(const std::string& message)
 {
-    return "vorn: " + safeName(message);
+    return "vorn: " + terminalSafeLine(message);
 }
 
 void reportFromProgram(const std::string& message, Level level)
@@ -98,10 +98,11 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink)
 
 std::string formatDiagnostic(const Diagnostic& diagnostic)
 {
+    const std::string message = terminalSafeLine(diagnostic.message);
     if (diagnostic.file.empty())
-        return diagnostic.message + "\n";
-    return diagnostic.file + "(" + std::to_string(diagnostic.line) + "): " + diagnostic.message + "\n   " +
-           diagnostic.lineText + "\n";
+        return message + "\n";
+    return diagnostic.file + "(" + std::to_string(diagnostic.line) + "): " + message + "\n   " +
+           terminalSafeLine(diagnostic.lineText) + "\n";
 }
 
 namespace {
@@ -112,7 +113,7 @@ std::string escapedText(const std::string& text, bool keepLineEnds)
     safe.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        if ((c >= 0x20 && c < 0x7F) || (keepLineEnds && (c == '\t' || c == '\n'))) {
+        if ((c >= 0x20 && c < 0x7F) || c == '\t' || (keepLineEnds && c == '\n')) {
             safe += text[at++];
             continue;
         }
@@ -137,7 +138,7 @@ std::string terminalSafe(const std::string& text)
     return escapedText(text, true);
 }
 
-std::string safeName(const std::string& name)
+std::string terminalSafeLine(const std::string& text)
 {
-    return escapedText(name, false);
+    return escapedText(text, false);
 }

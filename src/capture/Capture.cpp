@@ -139,7 +139,7 @@ int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width
         outcome = Outcome::Interrupted;
     if (outcome == Outcome::Interrupted) {
         sink.abandon();
-        reportFromProgram("capture interrupted: " + out + " was not written");
+        reportInterruptedEnd();
         return 1;
     }
     if (outcome != Outcome::Complete || !written || !sink.finish()) {

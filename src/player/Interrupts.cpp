@@ -29,8 +29,11 @@ int wakeWatchdog = -1;  // the write end of the watchdog's pipe, once it runs
 // What a forced end does, set before the first frame: plain data, read by
 // the watchdog without locks or allocation.
 int forcedStatus = 0;
+std::string modeLine;  // as the mode's own end reports it
 char forcedLine[1024];
-size_t forcedLineLength = 0;
+// Whoever takes the length (exchanging it for 0) writes the line: the
+// mode's orderly end or the forced one, never both.
+std::atomic<size_t> forcedLineLength{0};
 
 constexpr int slotCount = 8;
 struct Slot {
@@ -107,8 +110,9 @@ void removeOutputs(PartialOutput::Kind kind)
     removeOutputs(PartialOutput::Kind::File);
     removeOutputs(PartialOutput::Kind::Folder);
     removeOutputs(PartialOutput::Kind::EmptyFolder);
-    if (forcedLineLength > 0)
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, forcedLine, forcedLineLength);
+    const size_t length = forcedLineLength.exchange(0);
+    if (length > 0)
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, forcedLine, length);
     _exit(forcedStatus);
 }
 
@@ -154,9 +158,13 @@ void startHonouringInterruptsGracefully(int status, const std::string& line)
     if (playing)
         return;
     forcedStatus = status;
-    const std::string shown = line.empty() ? "" : terminalSafe(line) + "\n";
-    forcedLineLength = std::min(shown.size(), sizeof forcedLine);
-    std::memcpy(forcedLine, shown.data(), forcedLineLength);
+    modeLine = line;
+    Diagnostic end;
+    end.message = line;
+    const std::string shown = line.empty() ? "" : formatDiagnostic(end);
+    const size_t length = std::min(shown.size(), sizeof forcedLine);
+    std::memcpy(forcedLine, shown.data(), length);
+    forcedLineLength = length;
     startWatchdog();
     playing = 1;
 }
@@ -164,6 +172,12 @@ void startHonouringInterruptsGracefully(int status, const std::string& line)
 bool interruptRequested()
 {
     return requested != 0;
+}
+
+void reportInterruptedEnd()
+{
+    if (forcedLineLength.exchange(0) > 0)
+        report(modeLine);
 }
 
 PartialOutput::PartialOutput(const std::string& path, Kind kind)

@@ -15,6 +15,9 @@ void installInterruptHandlers();
 // `status` and `line` (may be empty): how the mode ends on an interrupt.
 void startHonouringInterruptsGracefully(int status, const std::string& line = "");
 bool interruptRequested();
+// The mode's line, as its orderly end on an interrupt reports it; nothing
+// when a forced end has written it already.
+void reportInterruptedEnd();
 
 constexpr int interruptGraceMs = 1000;
 
