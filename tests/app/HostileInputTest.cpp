@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 
 #include <signal.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,10 +155,12 @@ TEST(HostileText, ControlBytesAreEscapedInDiagnostics)
     EXPECT_EQ(run.err, "data/script.txt(2): Undeclared identifier\n   ti\\x1b[2Jtle\\x00x = 1\n");
 }
 
-// SIGTERM and SIGINT end a long load at once with status 1.
+const int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// Every ending signal ends a long load at once with status 1.
 TEST(HostileSignals, EndTheLoadPromptlyWithStatusOne)
 {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : endingSignals) {
         TempDir dir;
         dir.write("data/script.txt", longLoadingScript());
         PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
@@ -171,7 +177,7 @@ TEST(HostileSignals, EndTheShowWithStatusZero)
 {
     XConnection x;
     ASSERT_TRUE(x.open()) << "no X display (run under xvfb-run)";
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : endingSignals) {
         TempDir dir;
         dir.write("data/script.txt", showScript("title = interrupted-show\n", "", "", "@0 start\n"));
         PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
@@ -182,5 +188,97 @@ TEST(HostileSignals, EndTheShowWithStatusZero)
         EXPECT_EQ(player.exitStatus(), 0) << player.standardError();
     }
 }
+
+// A layer whose ring blur covers the picture 6,000 times over: each frame
+// takes tens of seconds.
+std::string slowFramesScript()
+{
+    return showScript("title = signalled-show\n", "pic = buffer 4\n", "slow = layer pic\n",
+                      "@0 enable slow\n@0 slow.effect = 2\n@0 slow.effect.amount = 100000\n"
+                      "@0 slow.zoom = 10000\n@600 end\n");
+}
+
+std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+struct SignalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int signal;
+    bool slowFrames;
+    const char* window;  // the start of the window's name before the first frame ends; nullptr for a capture
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const SignalCase& c)
+{
+    return out << c.name;
+}
+
+class SignalledShow : public ::testing::TestWithParam<SignalCase> {};
+
+// Whatever a frame costs, the signal is honoured within about a second (5 s
+// here, for a loaded machine, while the frame would take far longer) and a
+// capture leaves nothing of its output behind.
+TEST_P(SignalledShow, EndsPromptlyAndLeavesNothingBehind)
+{
+    const SignalCase& c = GetParam();
+    TempDir dir;
+    dir.write("data/script.txt", c.slowFrames ? slowFramesScript() : showScript("", "", "", "@600 end\n"));
+    const std::string out = dir.path() + "/out";
+    std::filesystem::create_directories(out);
+    std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy"};
+    if (!c.window)
+        environment.push_back("DISPLAY=");
+    XConnection x;
+    PlayerProcess player(dir.path(), environment, c.arguments);
+    if (c.window) {
+        ASSERT_TRUE(x.open()) << "no X display (run under xvfb-run)";
+        ASSERT_NE(x.waitForWindowNamedFrom(c.window, 60000), 0u) << player.standardError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    } else {
+        // The capture has begun once its partial output is there.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (entriesOf(out).empty() && player.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(player.running()) << "ended before the signal: " << player.standardError();
+    player.sendSignal(c.signal);
+    ASSERT_TRUE(player.waitForExit(5000)) << "still running 5 s after the signal";
+    EXPECT_EQ(player.exitStatus(), c.status) << player.standardError();
+    EXPECT_EQ(entriesOf(out), std::vector<std::string>{});
+    if (!c.window) {
+        EXPECT_TRUE(std::regex_search(player.standardError(),
+                                      std::regex("\nvorn: capture interrupted: out/[^\n]+ was not written\n$")))
+            << player.standardError();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, SignalledShow,
+    ::testing::Values(
+        SignalCase{"HangUpDuringAVideo", {"--size", "320x240", "--capture", "out/show.mp4"}, SIGHUP, false, nullptr, 1},
+        SignalCase{"QuitDuringPngFrames", {"--size", "320x240", "--capture", "out/frames"}, SIGQUIT, false, nullptr, 1},
+        SignalCase{"TermDuringASlowFrameOfAVideo",
+                   {"--size", "640x480", "--capture", "out/show.mp4"},
+                   SIGTERM,
+                   true,
+                   nullptr,
+                   1},
+        SignalCase{"HangUpDuringASlowFrameOfPngFrames",
+                   {"--size", "640x480", "--capture", "out/frames/%05d.png"},
+                   SIGHUP,
+                   true,
+                   nullptr,
+                   1},
+        SignalCase{"TermDuringASlowFrameInTheWindow", {}, SIGTERM, true, "signalled-show", 0},
+        SignalCase{"QuitDuringASlowFrameOfARehearsal", {"--rehearse"}, SIGQUIT, true, "signalled-show", 0}),
+    [](const ::testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
 
 }  // namespace
