@@ -281,4 +281,107 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"QuitDuringASlowFrameOfARehearsal", {"--rehearse"}, SIGQUIT, true, "signalled-show", 0}),
     [](const ::testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
 
+// What the web page would pack (tools/stage-show.sh, as tools/web.sh runs
+// it) of a show in show/ with other files beside it in private/.
+struct PackCase {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> packed;  // relative to the show folder, sorted
+    std::string warning;              // the start of a line the packer prints, if any
+};
+
+std::ostream& operator<<(std::ostream& out, const PackCase& c)
+{
+    return out << c.name;
+}
+
+void link(const TempDir& dir, const std::string& target, const std::string& name)
+{
+    std::filesystem::create_directories(std::filesystem::path(dir.path() + "/" + name).parent_path());
+    std::filesystem::create_symlink(target, dir.path() + "/" + name);
+}
+
+std::vector<std::string> filesBelow(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PackedShow : public ::testing::TestWithParam<PackCase> {};
+
+TEST_P(PackedShow, HoldsExactlyTheFilesTheShowReadsInItsFolder)
+{
+    const PackCase& c = GetParam();
+    TempDir dir;
+    dir.write("private/secret.png", "not for the page");
+    c.make(dir);
+    const std::string command = "cd '" + dir.path() + "' && VORN='" + std::getenv("VORN_BINARY") + "' sh '" +
+                                std::getenv("VORN_SOURCE_DIR") + "/tools/stage-show.sh' show stage 2>packer.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readText(dir.path() + "/packer.txt");
+    EXPECT_EQ(filesBelow(dir.path() + "/stage"), c.packed);
+    for (const std::string& name : filesBelow(dir.path() + "/stage"))
+        EXPECT_NE(readText(dir.path() + "/stage/" + name), "not for the page") << name;
+    const std::string said = readText(dir.path() + "/packer.txt");
+    EXPECT_TRUE(c.warning.empty() || said.find(c.warning) != std::string::npos) << said;
+}
+
+const std::string outside = " is read from outside the show folder: a copy of the show, or its web page, will not have it";
+
+INSTANTIATE_TEST_SUITE_P(
+    WebPage, PackedShow,
+    ::testing::Values(
+        PackCase{"ALinkToAFileOutside",
+                 [](const TempDir& dir) {
+                     link(dir, "../../private/secret.png", "show/data/notes.png");
+                     dir.write("show/data/script.txt", showScript("", "notes = image data/notes.png\n", "", endSoon));
+                 },
+                 {"data/script.txt"},
+                 "data/script.txt:4: warning: data/notes.png" + outside},
+        PackCase{"AFolderLinkedFromOutside",
+                 [](const TempDir& dir) {
+                     link(dir, "../../private", "show/data/more");
+                     dir.write("show/data/script.txt", showScript("music = data/more/secret.png\n", "", "", endSoon));
+                 },
+                 {"data/script.txt"},
+                 "data/script.txt:2: warning: data/more/secret.png" + outside},
+        PackCase{"ANameThatClimbsOut",
+                 [](const TempDir& dir) {
+                     dir.write("show/data/script.txt", showScript("", "", "m = 3ds ../private/secret.png\n", endSoon));
+                 },
+                 {"data/script.txt"},
+                 "data/script.txt:6: warning: ../private/secret.png" + outside},
+        PackCase{"HiddenAndUnnamedFiles",
+                 [](const TempDir& dir) {
+                     for (const char* name : {"show/data/.env", "show/data/script.txt~", "show/data/unused.png",
+                                              "show/.git/config", "show/notes.txt"})
+                         dir.write(name, "not for the page");
+                     dir.write("show/data/pic.png", "a picture");
+                     dir.write("show/data/script.txt",
+                               showScript("", "pic = image data/pic.png\nagain = image ./data/pic.png\n", "",
+                                          endSoon));
+                 },
+                 {"data/pic.png", "data/script.txt"},
+                 ""},
+        PackCase{"ALinkInsideTheShowIsPackedAsAFile",
+                 [](const TempDir& dir) {
+                     dir.write("show/pictures/pic.png", "a picture");
+                     link(dir, "../pictures/pic.png", "show/data/alias.png");
+                     dir.write("show/data/script.txt", showScript("", "pic = image data/alias.png\n", "", endSoon));
+                 },
+                 {"data/alias.png", "data/script.txt"},
+                 ""}),
+    [](const ::testing::TestParamInfo<PackCase>& param) { return param.param.name; });
+
 }  // namespace
