@@ -49,9 +49,12 @@ bool CheckingHost::addBuffer(const std::string& name, int width, int height, int
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addBuffer(name, width, height, filter, wrap);
     const int problem = checkReport.endGroup();
-    checkTextureSize("buffer " + name, bytesBefore,
-                     {DiagnosticNote{"a buffer's texture is square, its side the power of two at or above the "
-                                     "buffer's larger side"}});
+    const int textureSide = nextPowerOfTwo(std::max(width, height));
+    std::vector<DiagnosticNote> sizeNotes;
+    if (width != textureSide || height != textureSide)
+        sizeNotes.emplace_back("a buffer's texture is square, its side the power of two at or above the buffer's "
+                               "larger side");
+    checkTextureSize("buffer " + name, bytesBefore, sizeNotes);
     const VideoSettings window = engine.getVideoSettings();
     const bool windowSized = width == window.width && height == window.height;
     if (!windowSized && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {

@@ -2,7 +2,9 @@
 // first line it should, promptly, in bounded memory, and never hangs.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <signal.h>
 #include <algorithm>
@@ -19,7 +21,9 @@
 
 #include "support/ChunkWriter.h"
 #include "support/PlayerProcess.h"
+#include "support/SoundCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "support/XWindows.h"
 
 namespace {
@@ -383,5 +387,167 @@ INSTANTIATE_TEST_SUITE_P(
                  {"data/alias.png", "data/script.txt"},
                  ""}),
     [](const ::testing::TestParamInfo<PackCase>& param) { return param.param.name; });
+
+// A grey PNG of 8192 x 16384 pixels in about 150 KB: deflated, its rows of
+// zeros shrink a thousandfold.
+std::string largeBlankPng()
+{
+    const int width = 8192;
+    const int height = 16384;
+    std::string row(width + 1, '\0');  // filter byte, then the pixels
+    std::string compressed(256 * 1024, '\0');
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    for (int y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = static_cast<uInt>(row.size());
+        deflate(&stream, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+    }
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return testimages::detail::pngFileWithData(testimages::detail::header(width, height, 0), "", compressed);
+}
+
+// The address space a player started meanwhile may take.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_AS, &former);
+        if (bytes == 0)
+            return;
+        rlimit lower = former;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_AS, &lower);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &former); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit former{};
+};
+
+// A request for much memory, and what is said of it before it costs.
+struct RequestCase {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> arguments;
+    rlim_t addressSpace;  // 0: as the test runs
+    int status;
+    std::vector<std::string> lines;  // patterns of whole lines of standard output and error, in order
+    std::vector<std::string> written;  // what out/ holds afterwards
+    long megabytes;                    // peak memory
+};
+
+std::ostream& operator<<(std::ostream& out, const RequestCase& c)
+{
+    return out << c.name;
+}
+
+class LargeRequest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(LargeRequest, IsNamedBeforeItCosts)
+{
+    const RequestCase& c = GetParam();
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/out");
+    c.make(dir);
+    PlayerRun run;
+    {
+        const AddressSpaceLimit limit(c.addressSpace);
+        run = runPlayer(dir.path(), 120000, {"DISPLAY="}, c.arguments);
+    }
+    EXPECT_EQ(run.exitStatus, c.status) << run.out << run.err;
+    std::istringstream said(run.out + run.err);
+    size_t matched = 0;
+    for (std::string line; matched < c.lines.size() && std::getline(said, line);)
+        if (std::regex_match(line, std::regex(c.lines[matched])))
+            ++matched;
+    EXPECT_EQ(matched, c.lines.size()) << "no line like " << c.lines[std::min(matched, c.lines.size() - 1)]
+                                       << " in\n" << run.out << run.err;
+    EXPECT_EQ(entriesOf(dir.path() + "/out"), c.written);
+    EXPECT_LT(run.peakMemoryKb, c.megabytes * 1024) << "peak memory";
+}
+
+const std::string largeTexture = " of texture memory, more than 256 MiB for one texture: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckAndCapture, LargeRequest,
+    ::testing::Values(
+        RequestCase{"ABufferOneRowHigh",
+                    [](const TempDir& dir) {
+                        dir.write("data/script.txt", showScript("", "huge = buffer (16384 1)\n", "", endSoon));
+                    },
+                    {"--check"},
+                    0,
+                    0,
+                    {"data/script.txt:4: warning: buffer huge takes 1 GiB" + largeTexture + "huge = buffer \\(16384 1\\)",
+                     "data/script.txt:4: note: a buffer's texture is square, its side the power of two at or above "
+                     "the buffer's larger side",
+                     "0 errors, 2 warnings; .*; the textures take 1 GiB"},
+                    {},
+                    400},
+        RequestCase{"FourLargestBuffers",
+                    [](const TempDir& dir) {
+                        dir.write("data/script.txt",
+                                  showScript("", "a = buffer 16384\nb = buffer 16384\nc = buffer 16384\n"
+                                                 "d = buffer 16384\n", "", endSoon));
+                    },
+                    {"--check"},
+                    0,
+                    0,
+                    {"data/script.txt:4: warning: buffer a takes 1 GiB" + largeTexture + "a = buffer 16384",
+                     "data/script.txt:7: warning: buffer d takes 1 GiB" + largeTexture + "d = buffer 16384",
+                     "0 errors, 5 warnings; .*; the textures take 4 GiB"},
+                    {},
+                    400},
+        RequestCase{"ASmallPngOfALargePicture",
+                    [](const TempDir& dir) {
+                        dir.write("data/large.png", largeBlankPng());
+                        dir.write("data/script.txt", showScript("", "large = image data/large.png\n", "", endSoon));
+                    },
+                    {"--check"},
+                    0,
+                    0,
+                    {"data/script.txt:4: warning: picture large takes 512 MiB" + largeTexture +
+                         "large = image data/large.png",
+                     "0 errors, 2 warnings; .*; the textures take 512 MiB"},
+                    {},
+                    600},
+        RequestCase{"FramesLargerThanTheMemoryLeft",
+                    [](const TempDir& dir) { dir.write("data/script.txt", showScript("", "", "", endSoon)); },
+                    {"--size", "16384x16384", "--capture", "out/show.mp4"},
+                    rlim_t{2} << 30,
+                    1,
+                    {"vorn: a capture of 16384x16384 frames needs 7.5 GB of memory for them, more than the "
+                     "[0-9.]+ [GM]B available: give a smaller --size"},
+                    {},
+                    400},
+        RequestCase{"ANewlineInTheOutputName",
+                    [](const TempDir& dir) { dir.write("data/script.txt", showScript("", "", "", endSoon)); },
+                    {"--size", "64x48", "--fps", "10", "--capture", "out/new\nline"},
+                    0,
+                    0,
+                    {"vorn: capturing 2 frames of 64x48 .*", "vorn: captured 2 frames .* out/new\\\\x0aline: .*"},
+                    {"new\nline"},
+                    400},
+        RequestCase{"MusicFromOutsideTheShowFolder",
+                    [](const TempDir& dir) {
+                        std::filesystem::create_directories(dir.path() + "/private");
+                        ASSERT_TRUE(writeTestTone(dir.path() + "/private/tone.wav"));
+                        dir.write("show/data/script.txt",
+                                  showScript("music = ../private/tone.wav\n", "", "", endSoon));
+                    },
+                    {"--size", "64x48", "--fps", "10", "--capture", "out/show.mp4", "show"},
+                    0,
+                    0,
+                    {"vorn: captured 2 frames .*; the music \\.\\./private/tone\\.wav is read from outside the "
+                     "show folder"},
+                    {"show.mp4"},
+                    400}),
+    [](const ::testing::TestParamInfo<RequestCase>& param) { return param.param.name; });
 
 }  // namespace
