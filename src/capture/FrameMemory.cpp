@@ -48,8 +48,7 @@ uint64_t addressSpaceLeft()
 uint64_t frameMemoryBytes(int width, int height)
 {
     const int planes = framebufferPlanes + FrameReadback::bufferCount + FrameWriter::bufferCount;
-    return static_cast<uint64_t>(planes) * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
-           bytesPerPixel;
+    return static_cast<uint64_t>(planes) * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * bytesPerPixel;
 }
 
 bool frameMemoryAvailable(int width, int height)

@@ -111,8 +111,8 @@ void removeOutputs(PartialOutput::Kind kind)
     removeOutputs(PartialOutput::Kind::Folder);
     removeOutputs(PartialOutput::Kind::EmptyFolder);
     const size_t length = forcedLineLength.exchange(0);
-    if (length > 0)
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, forcedLine, length);
+    if (length > 0) [[maybe_unused]]
+        const ssize_t written = write(STDERR_FILENO, forcedLine, length);
     _exit(forcedStatus);
 }
 

@@ -168,7 +168,7 @@ void CheckReport::print(std::ostream& out, const std::string& scriptFile) const
         const Diagnostic& place = problem.place;
         const std::string at = where(place.file, place.line, scriptFile);
         out << terminalSafeLine(at + ": " + levelWord(problem.place.level) + ": " +
-                            withLineText(place.message, place.lineText))
+                                withLineText(place.message, place.lineText))
             << '\n';
         for (const DiagnosticNote& note : place.notes) {
             const std::string noteAt = note.file.empty() ? at : where(note.file, note.line, scriptFile);
@@ -176,7 +176,7 @@ void CheckReport::print(std::ostream& out, const std::string& scriptFile) const
         }
         if (problem.repeats > 0 && place.line > 0)
             out << terminalSafeLine(at + ": note: the same in " + std::to_string(problem.repeats) + " more " +
-                                (problem.repeats == 1 ? "run" : "runs") + " of the sub-script")
+                                    (problem.repeats == 1 ? "run" : "runs") + " of the sub-script")
                 << '\n';
     }
 }

@@ -52,8 +52,9 @@ bool CheckingHost::addBuffer(const std::string& name, int width, int height, int
     const int textureSide = nextPowerOfTwo(std::max(width, height));
     std::vector<DiagnosticNote> sizeNotes;
     if (width != textureSide || height != textureSide)
-        sizeNotes.emplace_back("a buffer's texture is square, its side the power of two at or above the buffer's "
-                               "larger side");
+        sizeNotes.emplace_back(
+            "a buffer's texture is square, its side the power of two at or above the buffer's "
+            "larger side");
     checkTextureSize("buffer " + name, bytesBefore, sizeNotes);
     const VideoSettings window = engine.getVideoSettings();
     const bool windowSized = width == window.width && height == window.height;
@@ -98,7 +99,7 @@ void CheckingHost::noteFile(const std::string& file, const Diagnostic& place)
     if (!liesInWorkingFolder(file))
         checkReport.add(Level::Warning,
                         withMessage(place, file + " is read from outside the show folder: a copy of the show, or "
-                                           "its web page, will not have it"));
+                                                  "its web page, will not have it"));
 }
 
 void CheckingHost::declareResource(const std::string& name, int problem)

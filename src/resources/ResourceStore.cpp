@@ -135,8 +135,8 @@ bool ResourceStore::addImage(const std::string& name, const std::string& file, i
     record.width = record.textureWidth;
     record.height = record.textureHeight;
     record.fromImage = true;
-    const bool fits =
-        textureFits(record.textureWidth, record.textureHeight) && surfaceFits(record.textureWidth, record.textureHeight);
+    const bool fits = textureFits(record.textureWidth, record.textureHeight) &&
+                      surfaceFits(record.textureWidth, record.textureHeight);
     if (!fits) {
         reportTooLarge(name, record.textureWidth, record.textureHeight);
     } else if (!counted(texelCount(record.textureWidth, record.textureHeight) * kBytesPerTexel)) {

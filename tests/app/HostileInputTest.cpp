@@ -341,7 +341,8 @@ TEST_P(PackedShow, HoldsExactlyTheFilesTheShowReadsInItsFolder)
     EXPECT_TRUE(c.warning.empty() || said.find(c.warning) != std::string::npos) << said;
 }
 
-const std::string outside = " is read from outside the show folder: a copy of the show, or its web page, will not have it";
+const std::string outside =
+    " is read from outside the show folder: a copy of the show, or its web page, will not have it";
 
 INSTANTIATE_TEST_SUITE_P(
     WebPage, PackedShow,
@@ -373,8 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                          dir.write(name, "not for the page");
                      dir.write("show/data/pic.png", "a picture");
                      dir.write("show/data/script.txt",
-                               showScript("", "pic = image data/pic.png\nagain = image ./data/pic.png\n", "",
-                                          endSoon));
+                               showScript("", "pic = image data/pic.png\nagain = image ./data/pic.png\n", "", endSoon));
                  },
                  {"data/pic.png", "data/script.txt"},
                  ""},
@@ -437,7 +437,7 @@ struct RequestCase {
     std::vector<std::string> arguments;
     rlim_t addressSpace;  // 0: as the test runs
     int status;
-    std::vector<std::string> lines;  // patterns of whole lines of standard output and error, in order
+    std::vector<std::string> lines;    // patterns of whole lines of standard output and error, in order
     std::vector<std::string> written;  // what out/ holds afterwards
     long megabytes;                    // peak memory
 };
@@ -466,8 +466,8 @@ TEST_P(LargeRequest, IsNamedBeforeItCosts)
     for (std::string line; matched < c.lines.size() && std::getline(said, line);)
         if (std::regex_match(line, std::regex(c.lines[matched])))
             ++matched;
-    EXPECT_EQ(matched, c.lines.size()) << "no line like " << c.lines[std::min(matched, c.lines.size() - 1)]
-                                       << " in\n" << run.out << run.err;
+    EXPECT_EQ(matched, c.lines.size()) << "no line like " << c.lines[std::min(matched, c.lines.size() - 1)] << " in\n"
+                                       << run.out << run.err;
     EXPECT_EQ(entriesOf(dir.path() + "/out"), c.written);
     EXPECT_LT(run.peakMemoryKb, c.megabytes * 1024) << "peak memory";
 }
@@ -477,24 +477,26 @@ const std::string largeTexture = " of texture memory, more than 256 MiB for one 
 INSTANTIATE_TEST_SUITE_P(
     CheckAndCapture, LargeRequest,
     ::testing::Values(
-        RequestCase{"ABufferOneRowHigh",
-                    [](const TempDir& dir) {
-                        dir.write("data/script.txt", showScript("", "huge = buffer (16384 1)\n", "", endSoon));
-                    },
-                    {"--check"},
-                    0,
-                    0,
-                    {"data/script.txt:4: warning: buffer huge takes 1 GiB" + largeTexture + "huge = buffer \\(16384 1\\)",
-                     "data/script.txt:4: note: a buffer's texture is square, its side the power of two at or above "
-                     "the buffer's larger side",
-                     "0 errors, 2 warnings; .*; the textures take 1 GiB"},
-                    {},
-                    400},
+        RequestCase{
+            "ABufferOneRowHigh",
+            [](const TempDir& dir) {
+                dir.write("data/script.txt", showScript("", "huge = buffer (16384 1)\n", "", endSoon));
+            },
+            {"--check"},
+            0,
+            0,
+            {"data/script.txt:4: warning: buffer huge takes 1 GiB" + largeTexture + "huge = buffer \\(16384 1\\)",
+             "data/script.txt:4: note: a buffer's texture is square, its side the power of two at or above "
+             "the buffer's larger side",
+             "0 errors, 2 warnings; .*; the textures take 1 GiB"},
+            {},
+            400},
         RequestCase{"FourLargestBuffers",
                     [](const TempDir& dir) {
-                        dir.write("data/script.txt",
-                                  showScript("", "a = buffer 16384\nb = buffer 16384\nc = buffer 16384\n"
-                                                 "d = buffer 16384\n", "", endSoon));
+                        dir.write("data/script.txt", showScript("",
+                                                                "a = buffer 16384\nb = buffer 16384\nc = buffer 16384\n"
+                                                                "d = buffer 16384\n",
+                                                                "", endSoon));
                     },
                     {"--check"},
                     0,
@@ -504,19 +506,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "0 errors, 5 warnings; .*; the textures take 4 GiB"},
                     {},
                     400},
-        RequestCase{"ASmallPngOfALargePicture",
-                    [](const TempDir& dir) {
-                        dir.write("data/large.png", largeBlankPng());
-                        dir.write("data/script.txt", showScript("", "large = image data/large.png\n", "", endSoon));
-                    },
-                    {"--check"},
-                    0,
-                    0,
-                    {"data/script.txt:4: warning: picture large takes 512 MiB" + largeTexture +
-                         "large = image data/large.png",
-                     "0 errors, 2 warnings; .*; the textures take 512 MiB"},
-                    {},
-                    600},
+        RequestCase{
+            "ASmallPngOfALargePicture",
+            [](const TempDir& dir) {
+                dir.write("data/large.png", largeBlankPng());
+                dir.write("data/script.txt", showScript("", "large = image data/large.png\n", "", endSoon));
+            },
+            {"--check"},
+            0,
+            0,
+            {"data/script.txt:4: warning: picture large takes 512 MiB" + largeTexture + "large = image data/large.png",
+             "0 errors, 2 warnings; .*; the textures take 512 MiB"},
+            {},
+            600},
         RequestCase{"FramesLargerThanTheMemoryLeft",
                     [](const TempDir& dir) { dir.write("data/script.txt", showScript("", "", "", endSoon)); },
                     {"--size", "16384x16384", "--capture", "out/show.mp4"},
@@ -538,8 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDir& dir) {
                         std::filesystem::create_directories(dir.path() + "/private");
                         ASSERT_TRUE(writeTestTone(dir.path() + "/private/tone.wav"));
-                        dir.write("show/data/script.txt",
-                                  showScript("music = ../private/tone.wav\n", "", "", endSoon));
+                        dir.write("show/data/script.txt", showScript("music = ../private/tone.wav\n", "", "", endSoon));
                     },
                     {"--size", "64x48", "--fps", "10", "--capture", "out/show.mp4", "show"},
                     0,

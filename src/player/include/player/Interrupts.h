@@ -27,8 +27,8 @@ constexpr int interruptGraceMs = 1000;
 class PartialOutput {
 public:
     enum class Kind {
-        File,    // a file
-        Folder,  // a folder and the files in it
+        File,         // a file
+        Folder,       // a folder and the files in it
         EmptyFolder,  // a folder, removed only if nothing else is in it
     };
     PartialOutput() = default;
