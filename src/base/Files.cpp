@@ -72,9 +72,9 @@ bool liesInWorkingFolder(const std::string& path)
     if (path.empty() || name.is_absolute() || (!name.empty() && *name.begin() == ".."))
         return false;
     std::error_code failed;
-    const fs::path real = fs::canonical(path, failed);
+    const fs::path real = fs::weakly_canonical(fs::absolute(path, failed), failed);
     if (failed)
-        return true;
+        return false;
     const fs::path folder = fs::canonical(fs::current_path(failed), failed);
     if (failed)
         return false;

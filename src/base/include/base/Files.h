@@ -13,6 +13,6 @@ bool existsButIsNotRegularFile(const std::string& path);
 
 // Whether a file the show names lies in the working folder (the show
 // folder): a relative name that does not climb out of it, whose real path,
-// symbolic links followed, is inside it too. A file that does not exist is
-// judged by its name alone.
+// symbolic links followed, is inside it too. Of a file that does not exist,
+// the part of its path that does is followed.
 bool liesInWorkingFolder(const std::string& path);

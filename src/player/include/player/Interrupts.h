@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "base/PartialOutput.h"
+
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT end every mode promptly at any point.
 // Until the show starts playing they end the process at once with exit
 // status 1: nothing of a half-loaded show is worth keeping. Once it plays
@@ -20,30 +22,6 @@ bool interruptRequested();
 void reportInterruptedEnd();
 
 constexpr int interruptGraceMs = 1000;
-
-// Something a forced end removes, from when it is made until it is either
-// complete under its own name or removed by its owner (release, or the
-// destructor). The path is copied: removing it later needs no allocation.
-class PartialOutput {
-public:
-    enum class Kind {
-        File,         // a file
-        Folder,       // a folder and the files in it
-        EmptyFolder,  // a folder, removed only if nothing else is in it
-    };
-    PartialOutput() = default;
-    PartialOutput(const std::string& path, Kind kind);
-    ~PartialOutput() { release(); }
-    PartialOutput(PartialOutput&& other) noexcept;
-    PartialOutput& operator=(PartialOutput&& other) noexcept;
-    PartialOutput(const PartialOutput&) = delete;
-    PartialOutput& operator=(const PartialOutput&) = delete;
-
-    void release();
-
-private:
-    int slot = -1;
-};
 
 // A program the player started, killed (and waited for) by a forced end
 // before the partial outputs are removed, so that it writes nothing more.
