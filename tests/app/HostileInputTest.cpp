@@ -2,7 +2,6 @@
 // first line it should, promptly, in bounded memory, and never hangs.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -20,7 +19,9 @@
 #include <vector>
 
 #include "support/ChunkWriter.h"
+#include "support/ExampleShowFiles.h"
 #include "support/PlayerProcess.h"
+#include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
@@ -202,14 +203,6 @@ std::string slowFramesScript()
                       "@0 slow.zoom = 10000\n@600 end\n");
 }
 
-std::vector<std::string> entriesOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 struct SignalCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -248,7 +241,7 @@ TEST_P(SignalledShow, EndsPromptlyAndLeavesNothingBehind)
     } else {
         // The capture has begun once its partial output is there.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (entriesOf(out).empty() && player.running() && std::chrono::steady_clock::now() < deadline)
+        while (filesIn(out).empty() && player.running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -256,7 +249,7 @@ TEST_P(SignalledShow, EndsPromptlyAndLeavesNothingBehind)
     player.sendSignal(c.signal);
     ASSERT_TRUE(player.waitForExit(5000)) << "still running 5 s after the signal";
     EXPECT_EQ(player.exitStatus(), c.status) << player.standardError();
-    EXPECT_EQ(entriesOf(out), std::vector<std::string>{});
+    EXPECT_EQ(filesIn(out), std::vector<std::string>{});
     if (!c.window) {
         EXPECT_TRUE(std::regex_search(player.standardError(),
                                       std::regex("\nvorn: capture interrupted: out/[^\n]+ was not written\n$")))
@@ -315,14 +308,6 @@ std::vector<std::string> filesBelow(const std::string& folder)
     return names;
 }
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class PackedShow : public ::testing::TestWithParam<PackCase> {};
 
 TEST_P(PackedShow, HoldsExactlyTheFilesTheShowReadsInItsFolder)
@@ -333,11 +318,11 @@ TEST_P(PackedShow, HoldsExactlyTheFilesTheShowReadsInItsFolder)
     c.make(dir);
     const std::string command = "cd '" + dir.path() + "' && VORN='" + std::getenv("VORN_BINARY") + "' sh '" +
                                 std::getenv("VORN_SOURCE_DIR") + "/tools/stage-show.sh' show stage 2>packer.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readText(dir.path() + "/packer.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << readWholeFile(dir.path() + "/packer.txt");
     EXPECT_EQ(filesBelow(dir.path() + "/stage"), c.packed);
     for (const std::string& name : filesBelow(dir.path() + "/stage"))
-        EXPECT_NE(readText(dir.path() + "/stage/" + name), "not for the page") << name;
-    const std::string said = readText(dir.path() + "/packer.txt");
+        EXPECT_NE(readWholeFile(dir.path() + "/stage/" + name), "not for the page") << name;
+    const std::string said = readWholeFile(dir.path() + "/packer.txt");
     EXPECT_TRUE(c.warning.empty() || said.find(c.warning) != std::string::npos) << said;
 }
 
@@ -410,26 +395,6 @@ std::string largeBlankPng()
     return testimages::detail::pngFileWithData(testimages::detail::header(width, height, 0), "", compressed);
 }
 
-// The address space a player started meanwhile may take.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_AS, &former);
-        if (bytes == 0)
-            return;
-        rlimit lower = former;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_AS, &lower);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &former); }
-    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
-
-private:
-    rlimit former{};
-};
-
 // A request for much memory, and what is said of it before it costs.
 struct RequestCase {
     const char* name;
@@ -457,7 +422,7 @@ TEST_P(LargeRequest, IsNamedBeforeItCosts)
     c.make(dir);
     PlayerRun run;
     {
-        const AddressSpaceLimit limit(c.addressSpace);
+        const ResourceLimit limit(RLIMIT_AS, c.addressSpace);
         run = runPlayer(dir.path(), 120000, {"DISPLAY="}, c.arguments);
     }
     EXPECT_EQ(run.exitStatus, c.status) << run.out << run.err;
@@ -468,7 +433,7 @@ TEST_P(LargeRequest, IsNamedBeforeItCosts)
             ++matched;
     EXPECT_EQ(matched, c.lines.size()) << "no line like " << c.lines[std::min(matched, c.lines.size() - 1)] << " in\n"
                                        << run.out << run.err;
-    EXPECT_EQ(entriesOf(dir.path() + "/out"), c.written);
+    EXPECT_EQ(filesIn(dir.path() + "/out"), c.written);
     EXPECT_LT(run.peakMemoryKb, c.megabytes * 1024) << "peak memory";
 }
 

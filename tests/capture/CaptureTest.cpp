@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/PlayerProcess.h"
+#include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
@@ -337,23 +338,6 @@ TEST_F(CaptureShow, MusicThePlayerRefusesGivesASilentVideo)
 
 // A full disk, as a limit on the size of every file the captures started
 // meanwhile write: one line, and nothing left of the output.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &former);
-        rlimit lower = former;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &former); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit former{};
-};
-
 TEST_F(CaptureShow, AFullDiskGetsOneLineAndLeavesNothingBehind)
 {
     // Noise behind everything: each frame is larger than a buffer of the
@@ -377,7 +361,7 @@ TEST_F(CaptureShow, AFullDiskGetsOneLineAndLeavesNothingBehind)
     for (const auto& c : cases) {
         PlayerRun run;
         {
-            const FileSizeLimit limit(16384);
+            const ResourceLimit limit(RLIMIT_FSIZE, 16384);
             run = capture({"--capture", c.target, "--fps", "30"});
         }
         EXPECT_EQ(run.exitStatus, 1) << c.target;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // A scratch directory, removed with everything in it when the object dies.
 class TempDir {
@@ -28,3 +29,6 @@ public:
 private:
     std::string previous;
 };
+
+// The names of a folder's entries, sorted; none when it cannot be read.
+std::vector<std::string> filesIn(const std::string& folder);
