@@ -205,16 +205,16 @@ void CheckReport::print(std::ostream& out, const std::string& scriptFile) const
     for (const Problem& problem : found) {
         const Diagnostic& place = problem.place;
         const std::string at = where(place.file, place.line, scriptFile);
-        out << terminalSafe(at + ": " + levelWord(problem.place.level) + ": " +
-                            withLineText(place.message, place.lineText))
+        out << terminalSafeLine(at + ": " + levelWord(problem.place.level) + ": " +
+                                withLineText(place.message, place.lineText))
             << '\n';
         for (const DiagnosticNote& note : place.notes) {
             const std::string noteAt = note.file.empty() ? at : where(note.file, note.line, scriptFile);
-            out << terminalSafe(noteAt + ": note: " + withLineText(note.message, note.lineText)) << '\n';
+            out << terminalSafeLine(noteAt + ": note: " + withLineText(note.message, note.lineText)) << '\n';
         }
         if (problem.repeats > 0 && place.line > 0)
-            out << terminalSafe(at + ": note: the same in " + std::to_string(problem.repeats) + " more " +
-                                (problem.repeats == 1 ? "run" : "runs") + " of the sub-script")
+            out << terminalSafeLine(at + ": note: the same in " + std::to_string(problem.repeats) + " more " +
+                                    (problem.repeats == 1 ? "run" : "runs") + " of the sub-script")
                 << '\n';
     }
 }

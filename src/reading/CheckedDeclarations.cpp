@@ -4,6 +4,7 @@
 
 #include "CheckWords.h"
 #include "NameSuggestions.h"
+#include "base/Files.h"
 #include "loader3ds/Loader3ds.h"
 #include "reading/CheckText.h"
 #include "resources/ResourceStore.h"
@@ -24,9 +25,13 @@ bool isPowerOfTwo(int n)
 
 bool CheckingHost::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
+    const size_t noted = engine.filesNoted().size();
+    const uint64_t bytesBefore = engine.textureBytes();
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addImage(name, file, filter, wrap);
     declareResource(name, checkReport.endGroup(added ? std::vector<DiagnosticNote>() : similarFileNotes(file)));
+    noteFilesSince(noted);
+    checkTextureSize("picture " + name, bytesBefore);
     return added;
 }
 
@@ -46,9 +51,17 @@ bool CheckingHost::addReference(const std::string& name, const std::string& targ
 
 bool CheckingHost::addBuffer(const std::string& name, int width, int height, int filter, int wrap)
 {
+    const uint64_t bytesBefore = engine.textureBytes();
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addBuffer(name, width, height, filter, wrap);
     const int problem = checkReport.endGroup();
+    const int textureSide = nextPowerOfTwo(std::max(width, height));
+    std::vector<DiagnosticNote> sizeNotes;
+    if (width != textureSide || height != textureSide)
+        sizeNotes.emplace_back(
+            "a buffer's texture is square, its side the power of two at or above the buffer's "
+            "larger side");
+    checkTextureSize("buffer " + name, bytesBefore, sizeNotes);
     const VideoSettings window = engine.getVideoSettings();
     const bool windowSized = width == window.width && height == window.height;
     if (!windowSized && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
@@ -61,6 +74,38 @@ bool CheckingHost::addBuffer(const std::string& name, int width, int height, int
     }
     declareResource(name, problem);
     return added;
+}
+
+// A texture that takes more memory than a show can count on.
+void CheckingHost::checkTextureSize(const std::string& what, uint64_t bytesBefore, std::vector<DiagnosticNote> notes)
+{
+    const uint64_t bytes = engine.textureBytes() - bytesBefore;
+    if (bytes <= largeTextureBytes)
+        return;
+    Diagnostic large = at(what + " takes " + memoryText(bytes) + " of texture memory, more than " +
+                          memoryText(largeTextureBytes) + " for one texture");
+    large.notes = std::move(notes);
+    checkReport.add(Level::Warning, large);
+}
+
+// The files the engine noted while serving the current line.
+void CheckingHost::noteFilesSince(size_t noted)
+{
+    const std::vector<std::string>& all = engine.filesNoted();
+    for (size_t n = noted; n < all.size(); ++n)
+        noteFile(all[n], at(""));
+}
+
+// A copy of the show folder, or its web page, has only what lies inside it.
+void CheckingHost::noteFile(const std::string& file, const Diagnostic& place)
+{
+    if (!fileNames.insert(file).second)
+        return;
+    files.push_back(NamedFile{file, place});
+    if (!liesInWorkingFolder(file))
+        checkReport.add(Level::Warning,
+                        withMessage(place, file + " is read from outside the show folder: a copy of the show, or "
+                                                  "its web page, will not have it"));
 }
 
 void CheckingHost::declareResource(const std::string& name, int problem)
@@ -155,6 +200,7 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
         textures = modelTextures(facts.modelFile, facts);
     }
     const int madeBefore = engine.objectCount();
+    const size_t noted = engine.filesNoted().size();
     checkReport.beginGroup(Level::Warning);
     engine.createObject(name, kind, argc, argv);
     facts.made = engine.objectCount() > madeBefore;
@@ -177,6 +223,7 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
     else
         checkReport.endGroupAsUseOf(causes);
     facts.place = at("");
+    noteFilesSince(noted);
     if (!facts.damage.empty())
         checkReport.add(Level::Warning,
                         at(facts.modelFile + " is damaged: " + facts.damage +

@@ -40,6 +40,7 @@ uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer* music)
     const bool headerRead = readBlock("Header", &ScriptParser::readHeader);
     engine.adoptTempo(host.reader().tempo());
     host.explainHeaderKeys(0);
+    host.noteMusicFile();
     problems.beginGroup(Level::Error, host.tracksLine());
     engine.createTracks();
     problems.endGroup();
@@ -72,6 +73,7 @@ CheckedShow::~CheckedShow()
 
 bool CheckedShow::read()
 {
+    engine.describeTexturesOnlyAbove(CheckingHost::largeTextureBytes);
     if (!stage.openSurface(engine.getVideoSettings()))
         return false;
     const SilentAudio audio;

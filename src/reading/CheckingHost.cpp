@@ -72,6 +72,12 @@ void CheckingHost::setHeaderField(int code, const std::string& text)
     engine.setHeaderField(code, text);
 }
 
+void CheckingHost::noteMusicFile()
+{
+    if (!engine.musicFile().empty() && musicDeclaration)
+        noteFile(engine.musicFile(), *musicDeclaration);
+}
+
 void CheckingHost::explainHeaderKeys(size_t firstProblem)
 {
     const std::vector<std::string> headerKeys = ScriptParser::headerKeys();

@@ -75,11 +75,11 @@ int drawTimeline(const TimelineOptions& options)
     chart.height = options.height;
     chart.timeText = [tempo](uint32_t ms) { return timeText(ms, tempo); };
     // From here an interrupt lets the drawing end and take its file along.
-    startHonouringInterruptsGracefully();
+    startHonouringInterruptsGracefully(1, fromProgram("drawing interrupted: " + options.output + " was not written"));
     ChartFile file{options.path.empty() ? options.output : options.path, options.overwrite, interruptRequested};
     if (!writeTimelineChart(model, file, chart)) {
         if (interruptRequested())
-            reportFromProgram("drawing interrupted: " + options.output + " was not written");
+            reportInterruptedEnd();
         return 1;
     }
     return model.errors.empty() ? 0 : 1;

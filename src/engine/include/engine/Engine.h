@@ -65,6 +65,8 @@ public:
     std::vector<std::string> filesRead() const;
     // Adds a file to filesRead; objects name theirs through their host.
     void noteFileRead(const std::string& file);
+    // The pictures and objects' files noted so far, in order, with repeats.
+    const std::vector<std::string>& filesNoted() const { return filesNamed; }
     // Where the store gets its pictures (see ResourceStore); call before loadBlocks.
     void decodePicturesWith(ResourceStore::DecodePicture decode);
 
@@ -76,6 +78,11 @@ public:
     int objectCount() const { return registry.count(); }
     bool hasResource(const std::string& name) const;
     int createdTracks() const;
+    // The memory the show's textures take; and, for tools that read a show
+    // without drawing it, textures larger than `bytes` described, not made
+    // (see ResourceStore; call before loadBlocks).
+    uint64_t textureBytes() const { return resources.textureBytes(); }
+    void describeTexturesOnlyAbove(uint64_t bytes) { resources.describeOnlyAbove(bytes); }
 
     // What the show holds, read-only, for tools that look at it while it
     // plays; objects by registry index, 0 to objectCount() - 1.

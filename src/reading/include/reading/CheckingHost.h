@@ -25,6 +25,16 @@ struct NameCandidate;
 // show need. Its reader goes on after errors, so every line is read.
 class CheckingHost final : public ScriptHost {
 public:
+    // A single texture larger than this gets a warning; the checker only
+    // describes it, without making it.
+    static constexpr uint64_t largeTextureBytes = uint64_t{256} << 20;
+
+    // A file the show reads, and the first line that named it.
+    struct NamedFile {
+        std::string path;
+        Diagnostic place;
+    };
+
     explicit CheckingHost(Engine& show);
     ~CheckingHost();
     CheckingHost(const CheckingHost&) = delete;
@@ -67,6 +77,8 @@ public:
     // Did-you-mean notes for the header lines among the problems from
     // `firstProblem` on whose key is not a header key.
     void explainHeaderKeys(size_t firstProblem);
+    // The music the header settled on, once the header is read.
+    void noteMusicFile();
     // After the Script block: objects never enabled, tracks never used, keys
     // after the end, music shorter than the show (musicMs 0: unknown).
     void checkWholeShow(uint32_t musicMs);
@@ -76,6 +88,8 @@ public:
     int objectCount() const { return engine.objectCount(); }
     int keyCount() const { return keys; }
     int curvedRampCount() const { return curvedRamps; }
+    // The pictures, models and music the show reads, in the order first named.
+    const std::vector<NamedFile>& namedFiles() const { return files; }
     std::string timeText(uint32_t ms) const;
 
 private:
@@ -125,6 +139,9 @@ private:
     DiagnosticNote noteAt(const std::string& message, const Diagnostic& place) const;
 
     void declareResource(const std::string& name, int problem);
+    void noteFilesSince(size_t noted);
+    void noteFile(const std::string& file, const Diagnostic& place);
+    void checkTextureSize(const std::string& what, uint64_t bytesBefore, std::vector<DiagnosticNote> notes = {});
     void declareObject(const std::string& name, const std::string& kind, const std::vector<std::string>& arguments,
                        int problem);
     std::vector<ModelTexture> modelTextures(const std::string& file, ObjectFacts& facts) const;
@@ -189,6 +206,9 @@ private:
     std::optional<Diagnostic> musicDeclaration;
     std::optional<Diagnostic> tracksDeclaration;
     std::optional<Diagnostic> endCommand;  // the last one
+
+    std::vector<NamedFile> files;
+    std::set<std::string> fileNames;
 
     std::set<int> usedTracks;
     std::unordered_map<std::string, LatestKey> latestKeys;  // by "object.parameter", switch or routing
