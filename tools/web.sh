@@ -3,11 +3,18 @@
 #   sh tools/web.sh [--out DIR] [SHOW]   builds the page into DIR (default
 #       build-web/) with the show folder SHOW (default: this repository's
 #       bundled show): index.html, page.js, page.css, vorn.js, vorn.wasm, and
-#       the show's data/ folder packed into show.data with its loader show.js.
+#       the files the show reads packed into show.data with its loader show.js.
 #       Any static file server can publish DIR as it is.
 #   sh tools/web.sh --serve [PORT]       serves build-web/ on 127.0.0.1 (default port 8000)
 # The compiled player is kept in build-emcc/ and rebuilt only when its
-# sources change; packing another show takes a second.
+# sources change; packing another show takes a few seconds.
+#
+# What is packed is exactly what the player reads (tools/stage-show.sh):
+# the script and the pictures, models and music it names, nothing else of
+# the show folder (no hidden file, no file the script does not name) and
+# nothing from outside it. The checker's findings on the show are printed
+# on the way. The desktop player that lists the files is build/vorn (or
+# $VORN), built first when it is not there.
 set -eu
 sources=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -32,11 +39,18 @@ if [ ! -f "$show/data/script.txt" ]; then
   echo "$show is not a show folder (it holds no data/script.txt)" >&2
   exit 1
 fi
-show=$(cd "$show" && pwd)
+show=$(cd "$show" && pwd -P)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 cd "$sources"
+vorn=${VORN:-$sources/build/vorn}
+if [ ! -x "$vorn" ]; then
+  sh tools/install-deps.sh player
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --target vorn
+  vorn=$sources/build/vorn
+fi
 sh tools/install-deps.sh web
 emscripten=$(em-config EMSCRIPTEN_ROOT)
 # Debian's emscripten finds Debian's JavaScript modules (acorn) here.
@@ -47,13 +61,17 @@ fi
 cmake --build build-emcc
 
 cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm "$out/"
-# The script names its files relative to the show folder, all inside data/.
-log=$(mktemp)
-if ! (cd "$show" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
-  --preload "data@/data" --js-output="$out/show.js" >/dev/null 2>"$log"); then
-  cat "$log" >&2
-  rm -f "$log"
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/files"
+echo "Checking the show $show:" >&2
+VORN=$vorn sh tools/stage-show.sh "$show" "$stage/files"
+files=$(find "$stage/files" -type f | wc -l)
+bytes=$(find "$stage/files" -type f -printf '%s\n' | awk '{ total += $1 } END { print total + 0 }')
+if ! (cd "$stage/files" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
+  --preload ".@/" --js-output="$out/show.js" >/dev/null 2>"$stage/log"); then
+  cat "$stage/log" >&2
   exit 1
 fi
-rm -f "$log"
-echo "$out: the page for $show"
+echo "$out: the page for $show; packed $files files, $bytes bytes"

@@ -36,6 +36,7 @@ write them after "=" or in quotes: a word that begins with # is a comment.
 Checking a show and its models, with no window:
   vorn --check shows/party  every problem of the show, then a summary
   vorn --check --strict .   warnings fail too (exit status 1)
+  vorn --show-files .       the files a copy of the show needs, one a line
   vorn --inspect data/ship.3ds
                             meshes, size, materials, texture names and the
                             parameters of a 3ds object of that model
@@ -221,27 +222,33 @@ CLI::Option* addTimelineOptions(CLI::App& app, TimelineOptions& timeline)
     return out;
 }
 
-// --check and --inspect, which play nothing and so take none of the options
+// --check, --show-files and --inspect, which play nothing and so take none of the options
 // that change how the show plays.
 struct CheckingOptions {
     CLI::Option* check;
     CLI::Option* inspect;
+    CLI::Option* showFiles;
 };
 
 CheckingOptions addCheckOptions(CLI::App& app, CheckOptions& check, InspectOptions& inspect)
 {
     CLI::Option* checkFlag = app.add_flag("--check", "Check the show: print every problem, play nothing");
     CLI::Option* strict = app.add_flag("--strict", check.strict, "With --check: warnings fail too")->needs(checkFlag);
+    CLI::Option* files = app.add_flag("--show-files", check.listFiles,
+                                      "Print the files a copy of the show needs, one a line (the check goes to "
+                                      "standard error), play nothing");
+    files->excludes(checkFlag)->excludes(strict);
     CLI::Option* inspectOption =
         app.add_option("--inspect", inspect.model, "Print what a 3DS model holds, play nothing")
             ->type_name("MODEL.3ds");
-    inspectOption->excludes(checkFlag)->excludes(strict)->excludes("SHOW");
+    inspectOption->excludes(checkFlag)->excludes(strict)->excludes(files)->excludes("SHOW");
     for (const char* playing :
          {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--timeline"}) {
         checkFlag->excludes(playing);
+        files->excludes(playing);
         inspectOption->excludes(playing);
     }
-    return {checkFlag, inspectOption};
+    return {checkFlag, inspectOption, files};
 }
 
 // --values TIME: a mode that plays nothing, so it takes none of the options
@@ -254,8 +261,8 @@ CLI::Option* addValuesOptions(CLI::App& app, ValuesOptions& values)
                        "nothing")
             ->type_name("TIME")
             ->check(CLI::Validator(checkTime, ""));
-    for (const char* other :
-         {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--check", "--inspect"})
+    for (const char* other : {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--timeline",
+                              "--check", "--inspect"})
         option->excludes(other);
     return option;
 }
@@ -267,7 +274,7 @@ CLI::Option* addStarterOptions(CLI::App& app, StarterOptions& starter)
         app.add_option("--new", starter.directory, "Make a small show to begin from in DIR, a new or empty folder")
             ->type_name("DIR");
     for (const char* other : {"SHOW", "--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture",
-                              "--check", "--inspect", "--values"})
+                              "--timeline", "--check", "--show-files", "--inspect", "--values"})
         option->excludes(other);
     return option;
 }
@@ -328,7 +335,7 @@ void settleMode(CommandLine& commandLine, const RequestedModes& requested, const
         std::error_code error;
         chart.path = std::filesystem::absolute(chart.output, error).string();
     }
-    if (*checking.check)
+    if (*checking.check || *checking.showFiles)
         commandLine.mode = Mode::Check;
     if (*checking.inspect)
         commandLine.mode = Mode::Inspect;

@@ -79,9 +79,10 @@ void report(const std::string& message)
     report(diagnostic);
 }
 
+// The program's lines are one line each, whatever names they quote.
 std::string fromProgram(const std::string& message)
 {
-    return "vorn: " + message;
+    return "vorn: " + terminalSafeLine(message);
 }
 
 void reportFromProgram(const std::string& message, Level level)
@@ -119,19 +120,22 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink)
 
 std::string formatDiagnostic(const Diagnostic& diagnostic)
 {
+    const std::string message = terminalSafeLine(diagnostic.message);
     if (diagnostic.file.empty())
-        return diagnostic.message + "\n";
-    return diagnostic.file + "(" + std::to_string(diagnostic.line) + "): " + diagnostic.message + "\n   " +
-           diagnostic.lineText + "\n";
+        return message + "\n";
+    return diagnostic.file + "(" + std::to_string(diagnostic.line) + "): " + message + "\n   " +
+           terminalSafeLine(diagnostic.lineText) + "\n";
 }
 
-std::string terminalSafe(const std::string& text)
+namespace {
+
+std::string escapedText(const std::string& text, bool keepLineEnds)
 {
     std::string safe;
     safe.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n') {
+        if ((c >= 0x20 && c < 0x7F) || c == '\t' || (keepLineEnds && c == '\n')) {
             safe += text[at++];
             continue;
         }
@@ -147,4 +151,16 @@ std::string terminalSafe(const std::string& text)
         ++at;
     }
     return safe;
+}
+
+}  // namespace
+
+std::string terminalSafe(const std::string& text)
+{
+    return escapedText(text, true);
+}
+
+std::string terminalSafeLine(const std::string& text)
+{
+    return escapedText(text, false);
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -62,4 +63,21 @@ bool existsButIsNotRegularFile(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+bool liesInWorkingFolder(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path name = fs::path(path).lexically_normal();
+    if (path.empty() || name.is_absolute() || (!name.empty() && *name.begin() == ".."))
+        return false;
+    std::error_code failed;
+    const fs::path real = fs::weakly_canonical(fs::absolute(path, failed), failed);
+    if (failed)
+        return false;
+    const fs::path folder = fs::canonical(fs::current_path(failed), failed);
+    if (failed)
+        return false;
+    const fs::path inside = real.lexically_relative(folder);
+    return !inside.empty() && *inside.begin() != "..";
 }

@@ -24,6 +24,7 @@ void PartialFile::discard()
     if (!partialPath.empty())
         unlink(partialPath.c_str());
     partialPath.clear();
+    registered.release();
 }
 
 bool PartialFile::fail()
@@ -39,6 +40,7 @@ bool PartialFile::open()
     if (descriptor < 0)
         return fail();
     partialPath = name;
+    registered = PartialOutput(partialPath, PartialOutput::Kind::File);
     // mkstemp makes the file for its owner alone; the picture gets the usual mode.
     const mode_t mask = umask(0);
     umask(mask);
@@ -82,5 +84,6 @@ bool PartialFile::commit(bool replace)
         return fail();
     }
     partialPath.clear();
+    registered.release();
     return true;
 }

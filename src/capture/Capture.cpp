@@ -8,11 +8,13 @@
 #include <string>
 
 #include "CaptureProgress.h"
+#include "FrameMemory.h"
 #include "FrameReadback.h"
 #include "FrameWriter.h"
 #include "PngFrames.h"
 #include "VideoEncoder.h"
 #include "base/Diagnostics.h"
+#include "base/Files.h"
 #include "capture/CaptureTarget.h"
 #include "engine/Engine.h"
 #include "player/Interrupts.h"
@@ -86,11 +88,14 @@ Outcome drawFrames(Engine& engine, const CaptureClock& clock, int width, int hei
     return Outcome::Complete;
 }
 
-std::string megabytes(uint64_t bytes)
+// What the capture is about to do, before its first frame.
+std::string announcement(const CaptureClock& clock, int width, int height)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-    return text;
+    const uint64_t frames = clock.frameCount();
+    return "capturing " + std::to_string(frames) + " frames of " + std::to_string(width) + "x" +
+           std::to_string(height) + " (" + clockTime(static_cast<double>(frames) / clock.fps) + " of the show at " +
+           std::to_string(clock.fps) + " frames/s); the frames take " + byteSize(frameMemoryBytes(width, height)) +
+           " of memory";
 }
 
 std::string summary(const CaptureClock& clock, double seconds, const std::string& out, uint64_t bytes)
@@ -100,13 +105,23 @@ std::string summary(const CaptureClock& clock, double seconds, const std::string
     std::snprintf(text, sizeof text, "(%.3f s of the show at %d frames/s) in %.1f s, %.1f frames/s; ",
                   static_cast<double>(frames) / clock.fps, clock.fps, seconds,
                   seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
-    return fromProgram("captured " + std::to_string(frames) + " frames " + text + out + ": " + megabytes(bytes));
+    return "captured " + std::to_string(frames) + " frames " + text + out + ": " + byteSize(bytes);
 }
 
-// From here on Ctrl-C stops the capture, which then removes what it wrote.
+// A show that reads its music from outside its folder will not play it once
+// copied or published: the summary says which music went into the video.
+std::string musicNote(const FrameSink& sink)
+{
+    const std::string& music = sink.mixedMusic();
+    if (music.empty() || liesInWorkingFolder(music))
+        return "";
+    return "; the music " + music + " is read from outside the show folder";
+}
+
+// From here on an interrupt stops the capture, which then removes what it wrote.
 int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width, int height, const std::string& out)
 {
-    startHonouringInterruptsGracefully();
+    startHonouringInterruptsGracefully(1, fromProgram("capture interrupted: " + out + " was not written"));
     // A failed encoder or a full file system shows up as a failed write.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
@@ -114,21 +129,25 @@ int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width
         sink.abandon();
         return 1;
     }
+    reportFromProgram(announcement(clock, width, height), Level::Status);
     CaptureProgress progress(clock.frameCount(), isatty(STDERR_FILENO) != 0);
     FrameWriter writer(sink, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    const Outcome outcome = drawFrames(engine, clock, width, height, writer, progress);
+    Outcome outcome = drawFrames(engine, clock, width, height, writer, progress);
     progress.end();
     const bool written = writer.finish(outcome == Outcome::Complete);
+    if (interruptRequested())
+        outcome = Outcome::Interrupted;
     if (outcome == Outcome::Interrupted) {
         sink.abandon();
-        reportFromProgram("capture interrupted: " + out + " was not written");
+        reportInterruptedEnd();
         return 1;
     }
     if (outcome != Outcome::Complete || !written || !sink.finish()) {
         sink.abandon();
         return 1;
     }
-    report(summary(clock, progress.secondsSoFar(), out, sink.outputBytes()));
+    reportFromProgram(summary(clock, progress.secondsSoFar(), out, sink.outputBytes()) + musicNote(sink),
+                      Level::Status);
     return 0;
 }
 
@@ -150,7 +169,8 @@ int captureShow(const CaptureOptions& options)
     const int width = video.width;
     const int height = video.height;
     const std::unique_ptr<FrameSink> sink = makeSink(target, width, height, engine.musicFile(), options);
-    if (!sink->check() || !stage.openSurface(video) || !stage.readBlocks(engine))
+    if (!sink->check() || !frameMemoryAvailable(width, height) || !stage.openSurface(video) ||
+        !stage.readBlocks(engine))
         return 1;
     const CaptureClock clock{engine.startOffset(), engine.endTime(), options.fps != 0 ? options.fps : defaultFps};
     if (!hasFrames(clock))

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "player/Interrupts.h"
+
 extern char** environ;
 
 ChildProcess::~ChildProcess()
@@ -51,6 +53,7 @@ ChildProcess::Start ChildProcess::start(const std::vector<std::string>& words, i
         process = -1;
         return Start::NotStarted;
     }
+    killOnForcedEnd(process);
     return Start::Started;
 }
 
@@ -73,8 +76,10 @@ ChildProcess::Ending ChildProcess::wait()
     if (input >= 0)
         close(input);
     input = -1;
-    int status = 0;
+    // Not reaped here (a forced end reaped it first): not a success.
+    int status = -1;
     while (process > 0 && waitpid(process, &status, 0) < 0 && errno == EINTR) {}
+    forgetOnForcedEnd(process);
     process = -1;
     Ending ending;
     ending.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -95,6 +100,7 @@ void ChildProcess::stop()
     if (process > 0) {
         kill(process, SIGKILL);
         while (waitpid(process, nullptr, 0) < 0 && errno == EINTR) {}
+        forgetOnForcedEnd(process);
     }
     process = -1;
     if (log)

@@ -7,6 +7,8 @@
 // so that OpenGL copies while the player goes on drawing.
 class FrameReadback {
 public:
+    static constexpr int bufferCount = 2;
+
     FrameReadback(int width, int height);
     ~FrameReadback();  // needs the context current
     FrameReadback(const FrameReadback&) = delete;
@@ -24,7 +26,7 @@ public:
 private:
     int width;
     int height;
-    uint32_t buffers[2] = {0, 0};
+    uint32_t buffers[bufferCount] = {0, 0};
     int next = 0;  // the buffer the next begin reads into
     int pendingCount = 0;
 };

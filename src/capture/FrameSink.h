@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "capture/CaptureTarget.h"
 
@@ -23,4 +24,6 @@ public:
     virtual void abandon() = 0;
     // The size of the finished output in bytes.
     virtual uint64_t outputBytes() const = 0;
+    // The music file mixed into the output, if any.
+    virtual const std::string& mixedMusic() const = 0;
 };

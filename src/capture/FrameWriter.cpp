@@ -1,13 +1,5 @@
 #include "FrameWriter.h"
 
-namespace {
-
-// Enough for the writer to take one frame while the drawing thread fills
-// another, with one to spare for uneven frames.
-constexpr int bufferCount = 3;
-
-}  // namespace
-
 FrameWriter::FrameWriter(FrameSink& frameSink, size_t frameBytes)
     : sink(frameSink), buffers(bufferCount, std::vector<uint8_t>(frameBytes))
 {

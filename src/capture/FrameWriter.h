@@ -14,6 +14,10 @@
 // thread waits when the writer falls behind.
 class FrameWriter {
 public:
+    // Enough for the writer to take one frame while the drawing thread fills
+    // another, with one to spare for uneven frames.
+    static constexpr int bufferCount = 3;
+
     FrameWriter(FrameSink& sink, size_t frameBytes);
     ~FrameWriter();  // stops as finish(false) does
     FrameWriter(const FrameWriter&) = delete;

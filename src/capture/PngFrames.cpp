@@ -77,11 +77,13 @@ bool PngFrames::open(const CaptureClock&)
         if (mkdir(target.path.c_str(), 0777) != 0)
             return reportSystemFailure(target.path);
         madeFolder = true;
+        partialOutputs[1] = PartialOutput(target.path, PartialOutput::Kind::EmptyFolder);
     }
     std::string name = target.path + "/.partial-capture-XXXXXX";
     if (!mkdtemp(name.data()))
         return reportSystemFailure(target.path);
     partialFolder = name;
+    partialOutputs[0] = PartialOutput(partialFolder, PartialOutput::Kind::Folder);
     return true;
 }
 
@@ -135,6 +137,8 @@ bool PngFrames::finish()
     rmdir(partialFolder.c_str());
     partialFolder.clear();
     madeFolder = false;
+    for (PartialOutput& output : partialOutputs)
+        output.release();
     return true;
 }
 
@@ -149,4 +153,6 @@ void PngFrames::abandon()
     if (madeFolder)
         rmdir(target.path.c_str());
     madeFolder = false;
+    for (PartialOutput& output : partialOutputs)
+        output.release();
 }

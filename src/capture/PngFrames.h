@@ -4,6 +4,7 @@
 
 #include "FrameSink.h"
 #include "capture/CaptureTarget.h"
+#include "base/PartialOutput.h"
 
 // PNG frames (8-bit RGB, written with libpng) in a folder. They are written
 // into a hidden folder inside it and moved to their names when the capture
@@ -21,6 +22,7 @@ public:
     bool finish() override;
     void abandon() override;
     uint64_t outputBytes() const override { return bytes; }
+    const std::string& mixedMusic() const override { return noMusic; }
 
 private:
     // One frame's pixels into the file; false with errno set.
@@ -33,6 +35,8 @@ private:
     bool overwrite;
     std::string partialFolder;  // empty until open
     bool madeFolder = false;
+    PartialOutput partialOutputs[2];  // the hidden folder; the folder made for the frames
     uint64_t written = 0;
     uint64_t bytes = 0;
+    const std::string noMusic;
 };

@@ -24,6 +24,7 @@ public:
     bool finish() override;
     void abandon() override;
     uint64_t outputBytes() const override { return bytes; }
+    const std::string& mixedMusic() const override { return music; }
 
 private:
     // Waits for ffmpeg to end; false, after its last line, if it failed.

@@ -63,9 +63,10 @@ std::string colour(const ColorRGB& c)
     return number(c.r) + " " + number(c.g) + " " + number(c.b);
 }
 
+// Names from the file, each kept on its line.
 std::string quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return "\"" + terminalSafeLine(text) + "\"";
 }
 
 std::string mapName(const TextureMap& map)
@@ -172,7 +173,7 @@ void printTextures(std::ostream& out, const Loader3ds& model)
     out << "\ntexture names the show declares as resources, exactly so (the files are yours to choose):"
         << (names.empty() ? " none" : "") << "\n";
     for (const std::string& name : names)
-        out << "  " << name << " = image data/" << name << "\n";
+        out << "  " << terminalSafeLine(name) << " = image data/" << terminalSafeLine(name) << "\n";
 }
 
 Box modelBox(const Loader3ds& model)
@@ -229,7 +230,7 @@ int inspectModel(const InspectOptions& options)
     InspectingLoader model;
     std::ostringstream out;
     const bool loaded = model.loadFile(file.c_str());
-    out << file << ": ";
+    out << terminalSafeLine(file) << ": ";
     if (!loaded) {
         out << "not loaded: " << whyNotLoaded(model) << "\n";
         std::cout << terminalSafe(out.str()) << std::flush;

@@ -1,7 +1,11 @@
 #include "check/ShowCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <set>
+
+#include "base/Files.h"
 
 #include "reading/CheckText.h"
 #include "reading/CheckedShow.h"
@@ -39,6 +43,33 @@ std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& t
     return line;
 }
 
+// The summary, and what the textures take once that is a lot.
+std::string summaryWithMemory(const Engine& engine, CheckingHost& host)
+{
+    std::string line = summaryLine(engine, host, host.reader().tempo());
+    if (engine.textureBytes() > CheckingHost::largeTextureBytes)
+        line += "; the textures take " + memoryText(engine.textureBytes());
+    return line;
+}
+
+// The files a copy of the show needs, as listFiles describes them.
+void printShowFiles(const CheckingHost& host, std::ostream& out)
+{
+    namespace fs = std::filesystem;
+    std::set<std::string> listed;
+    out << scriptFile << '\n';
+    listed.insert(scriptFile);
+    for (const CheckingHost::NamedFile& file : host.namedFiles()) {
+        std::error_code failed;
+        if (!liesInWorkingFolder(file.path) || !fs::is_regular_file(file.path, failed))
+            continue;
+        const std::string name = fs::path(file.path).lexically_normal().string();
+        if (listed.insert(name).second)
+            out << name << '\n';
+    }
+    out << std::flush;
+}
+
 }  // namespace
 
 int checkShow(const CheckOptions& options)
@@ -48,8 +79,13 @@ int checkShow(const CheckOptions& options)
         return 1;
     CheckingHost& host = checked.host();
     const CheckReport& problems = host.problems();
-    problems.print(std::cout, scriptFile);
-    std::cout << summaryLine(checked.show(), host, host.reader().tempo()) << std::endl;
+    std::ostream& checkOut = options.listFiles ? std::cerr : std::cout;
+    problems.print(checkOut, scriptFile);
+    checkOut << summaryWithMemory(checked.show(), host) << std::endl;
+    if (options.listFiles) {
+        printShowFiles(host, std::cout);
+        return 0;
+    }
     const bool failed = problems.count(Level::Error) > 0 || (options.strict && problems.count(Level::Warning) > 0);
     return failed ? 1 : 0;
 }

@@ -314,7 +314,12 @@ uint32_t Engine::endTime() const
 
 const Tempo& Engine::tempo() const
 {
-    return parser->tempo();
+    return adoptedTempo ? *adoptedTempo : parser->tempo();
+}
+
+void Engine::adoptTempo(const Tempo& headerTempo)
+{
+    adoptedTempo = headerTempo;
 }
 
 std::vector<std::string> Engine::filesRead() const
@@ -350,7 +355,7 @@ void Engine::decodePicturesWith(ResourceStore::DecodePicture decode)
 
 bool Engine::readScriptTime(const std::string& text, uint32_t& ms) const
 {
-    return readShowTime(text, parser->tempo(), ms);
+    return readShowTime(text, tempo(), ms);
 }
 
 void Engine::setTickSource(TickSource source)

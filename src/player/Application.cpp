@@ -22,7 +22,7 @@ bool Application::startUp()
 
 int Application::run()
 {
-    startHonouringInterruptsGracefully();
+    startHonouringInterruptsGracefully(0);
     engine->startClock();
     {
         const NonFatalScope silentShowGoesOn;

@@ -51,6 +51,10 @@ void CheckReport::receive(const Diagnostic& diagnostic)
     if (pending && pending->place->file == diagnostic.file && pending->place->line == diagnostic.line) {
         Group failed = std::move(*pending);
         pending.reset();
+        if (!failed.causes.empty()) {
+            noteUses(failed.causes, diagnostic);
+            return;
+        }
         appendNotes(failed.notes, notes);
         add(Level::Error, merged(failed, diagnostic, failed.notes));
         return;
@@ -64,7 +68,7 @@ void CheckReport::receive(const Diagnostic& diagnostic)
 void CheckReport::beginGroup(Level level, std::optional<Diagnostic> place)
 {
     flushPending();
-    group = Group{level, std::move(place), {}, {}};
+    group = Group{level, std::move(place), {}, {}, {}};
 }
 
 int CheckReport::endGroup(const std::vector<DiagnosticNote>& notes)
@@ -85,6 +89,37 @@ int CheckReport::endFailedCommand(const std::vector<DiagnosticNote>& notes)
         done.place = locate("");
     done.notes = notes;
     pending = std::move(done);
+    return -1;
+}
+
+void CheckReport::endGroupAsUseOf(const std::vector<int>& causes)
+{
+    Group done = std::move(*group);
+    group.reset();
+    done.causes = causes;
+    if (!done.place)
+        done.place = locate("");
+    if (done.level == Level::Error) {
+        // A failed command: the reader's error on its line is part of it.
+        pending = std::move(done);
+        return;
+    }
+    noteUses(causes, *done.place);
+}
+
+void CheckReport::noteUses(const std::vector<int>& causes, const Diagnostic& place)
+{
+    for (int cause : causes)
+        addNote(cause, DiagnosticNote{"used here", place.file, place.line, place.lineText});
+}
+
+int CheckReport::errorAt(int line) const
+{
+    for (size_t at = 0; at < found.size(); ++at) {
+        const Diagnostic& place = found[at].place;
+        if (place.level == Level::Error && place.line == line && !place.file.empty())
+            return static_cast<int>(at);
+    }
     return -1;
 }
 
@@ -117,7 +152,10 @@ void CheckReport::flushPending()
         return;
     Group failed = std::move(*pending);
     pending.reset();
-    add(Level::Error, merged(failed, *failed.place, failed.notes));
+    if (failed.causes.empty())
+        add(Level::Error, merged(failed, *failed.place, failed.notes));
+    else
+        noteUses(failed.causes, *failed.place);
 }
 
 int CheckReport::add(Level level, const Diagnostic& place)
@@ -167,16 +205,16 @@ void CheckReport::print(std::ostream& out, const std::string& scriptFile) const
     for (const Problem& problem : found) {
         const Diagnostic& place = problem.place;
         const std::string at = where(place.file, place.line, scriptFile);
-        out << terminalSafe(at + ": " + levelWord(problem.place.level) + ": " +
-                            withLineText(place.message, place.lineText))
+        out << terminalSafeLine(at + ": " + levelWord(problem.place.level) + ": " +
+                                withLineText(place.message, place.lineText))
             << '\n';
         for (const DiagnosticNote& note : place.notes) {
             const std::string noteAt = note.file.empty() ? at : where(note.file, note.line, scriptFile);
-            out << terminalSafe(noteAt + ": note: " + withLineText(note.message, note.lineText)) << '\n';
+            out << terminalSafeLine(noteAt + ": note: " + withLineText(note.message, note.lineText)) << '\n';
         }
         if (problem.repeats > 0 && place.line > 0)
-            out << terminalSafe(at + ": note: the same in " + std::to_string(problem.repeats) + " more " +
-                                (problem.repeats == 1 ? "run" : "runs") + " of the sub-script")
+            out << terminalSafeLine(at + ": note: the same in " + std::to_string(problem.repeats) + " more " +
+                                    (problem.repeats == 1 ? "run" : "runs") + " of the sub-script")
                 << '\n';
     }
 }

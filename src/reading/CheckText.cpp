@@ -28,3 +28,13 @@ std::string earlyStopText(const Loader3ds::ReadStop& stop)
            std::to_string(stop.chunkEnd) + ", beyond its parent, which ends at byte " + std::to_string(stop.limit) +
            "; the rest of the parent is not read";
 }
+
+std::string memoryText(uint64_t bytes)
+{
+    constexpr uint64_t mebibyte = uint64_t{1} << 20;
+    constexpr uint64_t gibibyte = uint64_t{1} << 30;
+    if (bytes < gibibyte)
+        return std::to_string((bytes + mebibyte / 2) / mebibyte) + " MiB";
+    const uint64_t tenths = (bytes * 10 + gibibyte / 2) / gibibyte;
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " GiB";
+}

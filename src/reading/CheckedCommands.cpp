@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "BlockKeywords.h"
 #include "CheckWords.h"
 #include "NameSuggestions.h"
 #include "objects/ObjectKinds.h"
@@ -59,24 +60,63 @@ std::string withoutDigits(const std::string& text)
 
 // A command the engine may refuse: what it reports is the line's error, with
 // the notes `explain` gives, made only when it is refused.
-template <typename Call, typename Explain>
-bool CheckingHost::command(Call call, Explain explain)
+// A command that fails only because a declaration it needs could not be
+// read (the error `cause` gives, or -1) is a use of that error, not an
+// error of its own.
+template <typename Call, typename Explain, typename Cause>
+bool CheckingHost::command(Call call, Explain explain, Cause cause)
 {
     checkReport.beginGroup(Level::Error);
     if (call()) {
         checkReport.endGroup();
         return true;
     }
-    checkReport.endFailedCommand(explain());
+    lineFailed();
+    const int unread = cause();
+    if (unread >= 0)
+        checkReport.endGroupAsUseOf({unread});
+    else
+        checkReport.endFailedCommand(explain());
     return false;
+}
+
+int CheckingHost::unreadTracks(int track) const
+{
+    if (track >= 0 && track < engine.createdTracks())
+        return -1;
+    const auto unread = unreadHeaderLines.find("tracks");
+    if (unread != unreadHeaderLines.end())
+        return checkReport.errorAt(unread->second);
+    const auto missing = missingBlocks.find("Header");
+    return missing == missingBlocks.end() ? -1 : missing->second;
+}
+
+int CheckingHost::unreadObject(const std::string& name)
+{
+    if (objects.count(name))
+        return -1;
+    const auto unread = unreadObjectLines.find(name);
+    if (unread != unreadObjectLines.end())
+        return checkReport.errorAt(unread->second);
+    const auto missing = missingBlocks.find("Objects");
+    return missing == missingBlocks.end() ? -1 : missing->second;
+}
+
+std::vector<NameCandidate> CheckingHost::objectCandidates() const
+{
+    std::vector<NameCandidate> candidates;
+    for (const std::string& name : madeObjects)
+        candidates.push_back(NameCandidate{name, objects.at(name).place.line});
+    return candidates;
 }
 
 bool CheckingHost::setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value)
 {
     checkTime(time);
     const std::string keyed = object + "." + parameter;
-    const bool accepted = command([&] { return engine.setParameter(object, parameter, time, value); },
-                                  [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
+    const bool accepted =
+        command([&] { return engine.setParameter(object, parameter, time, value); },
+                [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, [&] { return unreadObject(object); });
     if (accepted) {
         keyAccepted(keyed, time, time, 1);
         if (observer)
@@ -109,7 +149,7 @@ bool CheckingHost::passRamp(const std::string& object, const std::string& parame
     const std::string keyed = object + "." + parameter;
     const bool accepted =
         command([&] { return engine.curveParameter(object, parameter, time, value, endTime, endValue, curve); },
-                [&] { return refusedKeyNotes(object, &parameter, keyed, time); });
+                [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, [&] { return unreadObject(object); });
     if (accepted) {
         keyAccepted(keyed, time, endTime, 2);
         if (observer)
@@ -151,6 +191,11 @@ bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on,
                                       if (track < 0 || track >= engine.createdTracks())
                                           return trackNotes(track);
                                       return refusedKeyNotes(object, nullptr, keyed, time);
+                                  },
+                                  [&] {
+                                      if (track < 0 || track >= engine.createdTracks())
+                                          return unreadTracks(track);
+                                      return unreadObject(object);
                                   });
     if (!accepted)
         return false;
@@ -174,7 +219,8 @@ bool CheckingHost::setTrackTarget(uint32_t time, int track, int width, int heigh
                                       if (track < 0 || track >= engine.createdTracks())
                                           return trackNotes(track);
                                       return orderNotes(keyed, time);
-                                  });
+                                  },
+                                  [&] { return unreadTracks(track); });
     if (accepted) {
         keyAccepted(keyed, time, time, 1);
         if (observer)
@@ -197,7 +243,8 @@ bool CheckingHost::resetObject(const std::string& object, uint32_t time)
         }
         return std::vector<DiagnosticNote>();
     };
-    const bool accepted = command([&] { return engine.resetObject(object, time); }, explain);
+    const bool accepted =
+        command([&] { return engine.resetObject(object, time); }, explain, [&] { return unreadObject(object); });
     for (int i = 0; accepted && i < table.entryCount; ++i)
         keyAccepted(object + "." + table.names[i], time, time, 1);
     if (accepted && observer)
@@ -254,7 +301,7 @@ std::vector<DiagnosticNote> CheckingHost::objectNotes(const std::string& object)
         return {DiagnosticNote{"a " + object +
                                " inside parentheses or quotes is not replaced by an argument; "
                                "a sub-script passes an argument on as a word of its own"}};
-    const std::string close = closestName(object, madeObjects);
+    const std::string close = closestName(object, objectCandidates(), parser.lineBeingRead());
     if (close.empty())
         return {};
     return {DiagnosticNote{"did you mean " + quoted(close) + "?"}};
@@ -340,9 +387,14 @@ void CheckingHost::keyAccepted(const std::string& keyed, uint32_t time, uint32_t
 void CheckingHost::onScriptLine(const TokenList& tokens)
 {
     checkReport.noteNextError({});
+    lineEnables = enabledBy(tokens);
     for (const std::string& token : tokens)
         checkBarWithoutBeat(token);
-    suggestSubScript(tokens);
+    const std::string subScript = subScriptRun(tokens);
+    if (subScript.empty())
+        return;
+    noteRun(subScript);
+    suggestSubScript(subScript);
 }
 
 // "#12" is bar 12 and beat 12; "#12.0" is the start of bar 12.
@@ -359,18 +411,45 @@ void CheckingHost::checkBarWithoutBeat(const std::string& token)
                        "; the start of bar " + bar + " is " + token + ".0"));
 }
 
-void CheckingHost::suggestSubScript(const TokenList& tokens)
+void CheckingHost::suggestSubScript(const std::string& name)
 {
-    if (tokens.size() != 3 || tokens[1] != "run")
-        return;
-    const TokenList items = splitTokens(tokens[2]);
-    if (items.empty())
-        return;
-    if (!subScripts)
-        subScripts = parser.subScriptNames();
-    if (contains(*subScripts, items[0]))
-        return;
-    const std::string close = closestName(items[0], *subScripts);
+    for (const NameCandidate& subScript : subScripts)
+        if (subScript.name == name)
+            return;
+    const std::string close = closestName(name, subScripts, parser.lineBeingRead());
     if (!close.empty())
         checkReport.noteNextError({DiagnosticNote{"did you mean " + quoted(close) + ", the block Sub:" + close + "?"}});
+}
+
+// What an enable line (or one a slip away from it, such as "Enable") would
+// switch on: the track, then the objects.
+std::optional<CheckingHost::Enables> CheckingHost::enabledBy(const TokenList& tokens)
+{
+    if (tokens.size() < 3 || !oneSlipApart(tokens[1], "enable"))
+        return std::nullopt;
+    Enables enables;
+    for (size_t at = 2; at < tokens.size(); ++at)
+        for (const std::string& item : splitTokens(tokens[at]))
+            enables.objects.push_back(item);
+    if (!enables.objects.empty() && isPlainNumber(enables.objects.front())) {
+        enables.track = readInt(enables.objects.front());
+        enables.objects.erase(enables.objects.begin());
+    }
+    return enables;
+}
+
+// A line that fails says nothing of what it would have switched on: its
+// objects and track (and the objects its misspelt names probably meant)
+// are not reported as never used.
+void CheckingHost::lineFailed()
+{
+    if (!lineEnables)
+        return;
+    maybeEnabledTracks.insert(lineEnables->track);
+    for (const std::string& name : lineEnables->objects) {
+        maybeEnabled.insert(name);
+        const std::string meant = closestName(name, objectCandidates(), parser.lineBeingRead());
+        if (!meant.empty())
+            maybeEnabled.insert(meant);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "CheckWords.h"
 #include "NameSuggestions.h"
+#include "base/Files.h"
 #include "loader3ds/Loader3ds.h"
 #include "reading/CheckText.h"
 #include "resources/ResourceStore.h"
@@ -24,9 +25,13 @@ bool isPowerOfTwo(int n)
 
 bool CheckingHost::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
+    const size_t noted = engine.filesNoted().size();
+    const uint64_t bytesBefore = engine.textureBytes();
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addImage(name, file, filter, wrap);
-    declareResource(name, checkReport.endGroup());
+    declareResource(name, checkReport.endGroup(added ? std::vector<DiagnosticNote>() : similarFileNotes(file)));
+    noteFilesSince(noted);
+    checkTextureSize("picture " + name, bytesBefore);
     return added;
 }
 
@@ -34,15 +39,29 @@ bool CheckingHost::addReference(const std::string& name, const std::string& targ
 {
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addReference(name, target);
-    declareResource(name, checkReport.endGroup(resourceNotes({target})));
+    const std::vector<int> causes = unreadResources({target});
+    if (causes.empty()) {
+        declareResource(name, checkReport.endGroup(resourceNotes({target})));
+    } else {
+        checkReport.endGroupAsUseOf(causes);
+        declareResource(name, -1);
+    }
     return added;
 }
 
 bool CheckingHost::addBuffer(const std::string& name, int width, int height, int filter, int wrap)
 {
+    const uint64_t bytesBefore = engine.textureBytes();
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addBuffer(name, width, height, filter, wrap);
     const int problem = checkReport.endGroup();
+    const int textureSide = nextPowerOfTwo(std::max(width, height));
+    std::vector<DiagnosticNote> sizeNotes;
+    if (width != textureSide || height != textureSide)
+        sizeNotes.emplace_back(
+            "a buffer's texture is square, its side the power of two at or above the buffer's "
+            "larger side");
+    checkTextureSize("buffer " + name, bytesBefore, sizeNotes);
     const VideoSettings window = engine.getVideoSettings();
     const bool windowSized = width == window.width && height == window.height;
     if (!windowSized && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
@@ -55,6 +74,38 @@ bool CheckingHost::addBuffer(const std::string& name, int width, int height, int
     }
     declareResource(name, problem);
     return added;
+}
+
+// A texture that takes more memory than a show can count on.
+void CheckingHost::checkTextureSize(const std::string& what, uint64_t bytesBefore, std::vector<DiagnosticNote> notes)
+{
+    const uint64_t bytes = engine.textureBytes() - bytesBefore;
+    if (bytes <= largeTextureBytes)
+        return;
+    Diagnostic large = at(what + " takes " + memoryText(bytes) + " of texture memory, more than " +
+                          memoryText(largeTextureBytes) + " for one texture");
+    large.notes = std::move(notes);
+    checkReport.add(Level::Warning, large);
+}
+
+// The files the engine noted while serving the current line.
+void CheckingHost::noteFilesSince(size_t noted)
+{
+    const std::vector<std::string>& all = engine.filesNoted();
+    for (size_t n = noted; n < all.size(); ++n)
+        noteFile(all[n], at(""));
+}
+
+// A copy of the show folder, or its web page, has only what lies inside it.
+void CheckingHost::noteFile(const std::string& file, const Diagnostic& place)
+{
+    if (!fileNames.insert(file).second)
+        return;
+    files.push_back(NamedFile{file, place});
+    if (!liesInWorkingFolder(file))
+        checkReport.add(Level::Warning,
+                        withMessage(place, file + " is read from outside the show folder: a copy of the show, or "
+                                                  "its web page, will not have it"));
 }
 
 void CheckingHost::declareResource(const std::string& name, int problem)
@@ -84,11 +135,39 @@ std::vector<DiagnosticNote> CheckingHost::resourceNotes(const std::vector<std::s
             notes.push_back(*failed);
             continue;
         }
-        const std::string close = closestName(name, madeResources);
+        const std::string close = closestName(name, resourceCandidates(), parser.lineBeingRead());
         if (!close.empty())
             notes.push_back(DiagnosticNote{quoted(name) + " is not declared; did you mean " + quoted(close) + "?"});
     }
     return notes;
+}
+
+std::vector<int> CheckingHost::unreadResources(const std::vector<std::string>& names)
+{
+    std::vector<int> causes;
+    for (const std::string& name : names) {
+        if (name.empty() || engine.hasResource(name))
+            continue;
+        const auto unread = unreadResourceLines.find(name);
+        const auto missing = missingBlocks.find("Resources");
+        int cause = -1;
+        if (resources.count(name) == 0 && unread != unreadResourceLines.end())
+            cause = checkReport.errorAt(unread->second);
+        else if (resources.count(name) == 0 && missing != missingBlocks.end())
+            cause = missing->second;
+        if (cause < 0)
+            return {};
+        causes.push_back(cause);
+    }
+    return causes;
+}
+
+std::vector<NameCandidate> CheckingHost::resourceCandidates() const
+{
+    std::vector<NameCandidate> candidates;
+    for (const std::string& name : madeResources)
+        candidates.push_back(NameCandidate{name, resources.at(name).place.line});
+    return candidates;
 }
 
 // A resource declared but not made: its declaration, which in turn notes this use.
@@ -121,12 +200,16 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
         textures = modelTextures(facts.modelFile, facts);
     }
     const int madeBefore = engine.objectCount();
+    const size_t noted = engine.filesNoted().size();
     checkReport.beginGroup(Level::Warning);
     engine.createObject(name, kind, argc, argv);
     facts.made = engine.objectCount() > madeBefore;
     std::vector<DiagnosticNote> notes;
+    const std::vector<int> causes = kind == "layer" ? unreadResources(arguments) : std::vector<int>();
     if (kind == "layer")
         notes = resourceNotes(arguments);
+    if (!facts.modelFile.empty() && !facts.made)
+        notes = similarFileNotes(facts.modelFile);
     for (const ModelTexture& texture : textures) {
         if (engine.hasResource(texture.name))
             continue;
@@ -135,8 +218,12 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
         if (failed)
             notes.push_back(*failed);
     }
-    facts.problem = checkReport.endGroup(notes);
+    if (causes.empty())
+        facts.problem = checkReport.endGroup(notes);
+    else
+        checkReport.endGroupAsUseOf(causes);
     facts.place = at("");
+    noteFilesSince(noted);
     if (!facts.damage.empty())
         checkReport.add(Level::Warning,
                         at(facts.modelFile + " is damaged: " + facts.damage +
@@ -187,7 +274,7 @@ DiagnosticNote CheckingHost::modelTextureNote(const ModelTexture& texture, bool 
     const std::string found = texture.about + " has the texture map " + quoted(texture.name);
     if (!advise)
         return DiagnosticNote{found};
-    const std::string close = closestName(texture.name, madeResources);
+    const std::string close = closestName(texture.name, resourceCandidates(), parser.lineBeingRead());
     return DiagnosticNote{found + (close.empty() ? "; declare a resource of exactly that name"
                                                  : "; did you mean " + quoted(close) + "?")};
 }

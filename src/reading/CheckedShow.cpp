@@ -1,5 +1,6 @@
 #include "reading/CheckedShow.h"
 
+#include "NameSuggestions.h"
 #include "player/MusicPlayer.h"
 #include "player/MusicSamples.h"
 
@@ -19,7 +20,7 @@ uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& fi
     }
     host.problems().beginGroup(Level::Warning, host.musicLine());
     const bool loaded = music.load(file);
-    host.problems().endGroup();
+    host.problems().endGroup(loaded ? std::vector<DiagnosticNote>() : similarFileNotes(file));
     return loaded ? MusicSamples(file).lengthMs() : 0;
 }
 
@@ -27,17 +28,26 @@ uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& fi
 // music too, when there is a player for it; the music's length, or 0.
 uint32_t readShow(Engine& engine, CheckingHost& host, MusicPlayer* music)
 {
-    ScriptParser& reader = host.reader();
     CheckReport& problems = host.problems();
-    const bool headerRead = reader.readHeader();
+    // Each of the four blocks, read as the player reads it, with its keyword slips.
+    const auto readBlock = [&host](const std::string& name, bool (ScriptParser::*readIt)()) {
+        host.beforeBlock(name);
+        const bool read = (host.reader().*readIt)();
+        host.afterBlock(name);
+        return read;
+    };
+    host.takeKeywordsAsMeant();
+    const bool headerRead = readBlock("Header", &ScriptParser::readHeader);
+    engine.adoptTempo(host.reader().tempo());
     host.explainHeaderKeys(0);
+    host.noteMusicFile();
     problems.beginGroup(Level::Error, host.tracksLine());
     engine.createTracks();
     problems.endGroup();
     const uint32_t musicMs = music ? loadMusic(host, *music, engine.musicFile(), headerRead) : 0;
-    reader.readResources();
-    reader.readObjects();
-    reader.readScript();
+    readBlock("Resources", &ScriptParser::readResources);
+    readBlock("Objects", &ScriptParser::readObjects);
+    readBlock("Script", &ScriptParser::readScript);
     problems.finish();
     if (musicMs > 0) {
         // Playing on the silent driver says what the player would about the start position.
@@ -63,6 +73,7 @@ CheckedShow::~CheckedShow()
 
 bool CheckedShow::read()
 {
+    engine.describeTexturesOnlyAbove(CheckingHost::largeTextureBytes);
     if (!stage.openSurface(engine.getVideoSettings()))
         return false;
     const SilentAudio audio;

@@ -190,7 +190,7 @@ bool Rehearsal::startUp()
 
 int Rehearsal::run()
 {
-    startHonouringInterruptsGracefully();
+    startHonouringInterruptsGracefully(0);
     if (firstShow)
         adoptShow(std::move(firstShow), SDL_GetTicks());
     for (;;) {

@@ -30,6 +30,11 @@ bool textureFits(int textureWidth, int textureHeight)
     return textureWidth <= largestSide && textureHeight <= largestSide;
 }
 
+uint64_t texelCount(int width, int height)
+{
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+}
+
 // Whether an SDL surface can hold a picture enlarged to this size.
 bool surfaceFits(int width, int height)
 {
@@ -130,11 +135,16 @@ bool ResourceStore::addImage(const std::string& name, const std::string& file, i
     record.width = record.textureWidth;
     record.height = record.textureHeight;
     record.fromImage = true;
-    if (textureFits(record.textureWidth, record.textureHeight) &&
-        surfaceFits(record.textureWidth, record.textureHeight))
-        record.texture = uploadPicture(picture.get(), record, filter, wrap);
-    else
+    const bool fits = textureFits(record.textureWidth, record.textureHeight) &&
+                      surfaceFits(record.textureWidth, record.textureHeight);
+    if (!fits) {
         reportTooLarge(name, record.textureWidth, record.textureHeight);
+    } else if (!counted(texelCount(record.textureWidth, record.textureHeight) * kBytesPerTexel)) {
+        append(name, record);
+        return true;
+    } else {
+        record.texture = uploadPicture(picture.get(), record, filter, wrap);
+    }
     if (record.texture != 0)
         createdTextures.push_back(record.texture);
     append(name, record);
@@ -150,8 +160,12 @@ bool ResourceStore::addBuffer(const std::string& name, int width, int height, in
         return false;
     }
     TextureRecord record = describeArea(width, height);
-    record.texture = bindNewTexture(filter, wrap);
     const GLenum format = bufferFormat(components);
+    if (!counted(texelCount(side, side) * (format == GL_ALPHA ? 1 : kBytesPerTexel))) {
+        append(name, record);
+        return true;
+    }
+    record.texture = bindNewTexture(filter, wrap);
     glTexImage2D(GL_TEXTURE_2D, 0, format, side, side, 0, format, GL_UNSIGNED_BYTE, nullptr);
     createdTextures.push_back(record.texture);
     append(name, record);
@@ -182,6 +196,12 @@ void ResourceStore::reportTooLarge(const std::string& name, int textureWidth, in
 {
     reportLine("Texture too large: " + name + " (" + std::to_string(textureWidth) + " x " +
                std::to_string(textureHeight) + ")");
+}
+
+bool ResourceStore::counted(uint64_t bytes)
+{
+    bytesOfTextures += bytes;
+    return describeLimit == 0 || bytes <= describeLimit;
 }
 
 void ResourceStore::append(const std::string& name, const TextureRecord& record)

@@ -143,7 +143,7 @@ bool ScriptParser::runCommand(TokenList& tokens, int32_t baseTime)
         const TimedLine line{tokens, addTimes(timeToMs(tokens[0], scriptTempo), baseTime)};
         return (this->*command.perform)(line);
     }
-    return failWith("Syntax error");
+    return syntaxError(StatementBlock::Script, tokens);
 }
 
 bool ScriptParser::setValue(const TimedLine& line)

@@ -33,6 +33,11 @@ const HeaderKey headerKeyTable[] = {
     {"tracks", HeaderTracks},
 };
 
+// The statement patterns of the declaration blocks, in the order they are tried.
+const char* const headerPattern = "%s = %s";
+const char* const resourcePatterns[] = {"%s = image %s", "%s = reference %s", "%s = buffer %s"};
+const char* const objectPattern = "%s = %s %s";
+
 // A switch of a resource line and the texture option it sets.
 struct ResourceSwitch {
     const char* name;
@@ -185,6 +190,51 @@ bool ScriptParser::failWith(const std::string& message) const
     return false;
 }
 
+bool ScriptParser::syntaxError(StatementBlock block, const TokenList& tokens) const
+{
+    reportError("Syntax error", syntaxExplainer ? syntaxExplainer(block, tokens) : std::vector<DiagnosticNote>());
+    return false;
+}
+
+std::vector<TokenList> ScriptParser::statementPatterns(StatementBlock block)
+{
+    std::vector<TokenList> patterns;
+    switch (block) {
+    case StatementBlock::Header: return {splitTokens(headerPattern)};
+    case StatementBlock::Resources:
+        for (const char* pattern : resourcePatterns)
+            patterns.push_back(splitTokens(pattern));
+        return patterns;
+    case StatementBlock::Objects: return {splitTokens(objectPattern)};
+    case StatementBlock::Script:
+        for (const TimedCommand& command : tokenizedCommands())
+            patterns.push_back(command.pattern);
+        return patterns;
+    }
+    return patterns;
+}
+
+void ScriptParser::readLinesAs(const std::map<int, std::string>& texts, const std::set<int>& endsBefore)
+{
+    std::map<int, std::string> byIndex;
+    for (const auto& [line, text] : texts)
+        byIndex.emplace(line - 1, text);
+    std::set<int> endsByIndex;
+    for (int line : endsBefore)
+        endsByIndex.insert(line - 1);
+    source.replaceLines(byIndex, endsByIndex);
+}
+
+std::vector<std::string> ScriptParser::scriptLines()
+{
+    std::vector<std::string> lines;
+    if (!source.open())
+        return lines;
+    for (int at = 0; at < source.lineCount(); ++at)
+        lines.push_back(source.line(at));
+    return lines;
+}
+
 // Afterwards the line being interpreted is again the one before the block:
 // none for a block of its own, the run line for a sub-script.
 bool ScriptParser::interpretBlock(const BlockLines& block, const LineHandler& handle)
@@ -217,10 +267,10 @@ bool ScriptParser::readHeader()
 
 bool ScriptParser::readHeaderLine(const TokenList& tokens)
 {
-    static const TokenList pattern = splitTokens("%s = %s");
+    static const TokenList pattern = splitTokens(headerPattern);
     TokenList line = tokens;
     if (!matchTokensDrawingRand(line, pattern))
-        return failWith("Syntax error");
+        return syntaxError(StatementBlock::Header, tokens);
     if (line[0] == "bpm") {
         scriptTempo.bpm = readFloat(line[2]);
         if (scriptTempo.bpm < 0.0f)
@@ -244,9 +294,9 @@ bool ScriptParser::readResources()
 
 bool ScriptParser::readResourceLine(TokenList& tokens)
 {
-    static const TokenList imagePattern = splitTokens("%s = image %s");
-    static const TokenList referencePattern = splitTokens("%s = reference %s");
-    static const TokenList bufferPattern = splitTokens("%s = buffer %s");
+    static const TokenList imagePattern = splitTokens(resourcePatterns[0]);
+    static const TokenList referencePattern = splitTokens(resourcePatterns[1]);
+    static const TokenList bufferPattern = splitTokens(resourcePatterns[2]);
     TextureOptions options;
     TokenList items;
     if (!readResourceItems(tokens, items, options))
@@ -266,7 +316,7 @@ bool ScriptParser::readResourceLine(TokenList& tokens)
         const NonFatalScope leftOut;
         host.addBuffer(tokens[0], width, height, options.filter, options.wrap);
     } else {
-        return failWith("Syntax error");
+        return syntaxError(StatementBlock::Resources, tokens);
     }
     return true;
 }
@@ -281,9 +331,9 @@ bool ScriptParser::readObjects()
 
 bool ScriptParser::readObjectLine(TokenList& tokens)
 {
-    static const TokenList pattern = splitTokens("%s = %s %s");
+    static const TokenList pattern = splitTokens(objectPattern);
     if (!matchTokensDrawingRand(tokens, pattern))
-        return failWith("Syntax error");
+        return syntaxError(StatementBlock::Objects, tokens);
     std::vector<const char*> arguments;
     for (const std::string& word : splitTokens(tokens[3])) {
         objectArguments.push_back(word);

@@ -32,9 +32,8 @@ bool ScriptSource::open()
         lines.push_back(processLine(text.substr(start, length)));
         start = end + 1;
     }
-    index();
-    cuts.resize(lines.size());
     loaded = true;
+    replaceLines(replacedLines, blockBreaks);
     return true;
 }
 
@@ -52,13 +51,28 @@ TokenList ScriptSource::tokens(int index)
     return tokens;
 }
 
+void ScriptSource::replaceLines(const std::map<int, std::string>& texts, const std::set<int>& endsBefore)
+{
+    replacedLines = texts;
+    blockBreaks = endsBefore;
+    if (!loaded)
+        return;
+    for (const auto& [at, text] : texts) {
+        if (at >= 0 && at < lineCount())
+            lines[static_cast<size_t>(at)] = text;
+    }
+    cuts.assign(lines.size(), Cut());  // tokens of the texts read before are gone
+    index();
+}
+
 void ScriptSource::index()
 {
+    firstLineOf.clear();
     const int count = static_cast<int>(lines.size());
     nextEnd.assign(lines.size() + 1, count);
     for (int at = count - 1; at >= 0; --at) {
-        nextEnd[static_cast<size_t>(at)] =
-            lines[static_cast<size_t>(at)] == "End" ? at : nextEnd[static_cast<size_t>(at) + 1];
+        const bool ends = lines[static_cast<size_t>(at)] == "End" || blockBreaks.count(at) > 0;
+        nextEnd[static_cast<size_t>(at)] = ends ? at : nextEnd[static_cast<size_t>(at) + 1];
     }
     for (int at = 0; at < count; ++at) {
         const std::string& text = lines[static_cast<size_t>(at)];

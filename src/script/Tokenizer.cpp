@@ -208,6 +208,13 @@ bool readRandForm(const std::string& token, RandRange& range)
     return lastIsRand;
 }
 
+// "rand" followed by one argument text; draws nothing.
+bool isRandForm(const std::string& token)
+{
+    RandRange range;
+    return readRandForm(token, range);
+}
+
 // A part of a time token, tested on a copy: a rand form draws but the
 // token keeps its text.
 bool checkTimePartDrawingRand(std::string_view part)
@@ -313,6 +320,18 @@ bool checkTimeDrawingRand(const std::string& token)
 bool isPlainTime(const std::string& token)
 {
     return isTimeWith(token, isPlainNumber);
+}
+
+bool fitsPatternWord(const std::string& token, const std::string& word)
+{
+    const auto isNumber = [](std::string_view text) { return isPlainNumber(text) || isRandForm(std::string(text)); };
+    if (word == "%s")
+        return true;
+    if (word == "%n")
+        return isNumber(token);
+    if (word == "%t")
+        return isTimeWith(token, isNumber);
+    return token == word;
 }
 
 int32_t addTimes(int32_t first, int32_t second)

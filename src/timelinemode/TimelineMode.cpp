@@ -37,7 +37,7 @@ void completeModel(CheckedShow& checked, TimelineModel& model)
     const Engine& show = checked.show();
     CheckingHost& host = checked.host();
     model.title = host.getVideoSettings().title;
-    const Tempo& tempo = host.reader().tempo();
+    const Tempo& tempo = show.tempo();
     model.tempo = {tempo.bpm, tempo.beatsPerBar};
     model.startMs = show.startOffset();
     model.endMs = show.endTime();
@@ -64,8 +64,7 @@ int drawTimeline(const TimelineOptions& options)
     checked.host().observeCommands(recording);
     if (!checked.read())
         return 1;
-    // The tempo is the reader's: the engine's own reader never reads this show's header.
-    const Tempo tempo = checked.host().reader().tempo();
+    const Tempo tempo = checked.show().tempo();
     TimelineModel& model = recorder.model();
     if (!readSpan(tempo, options, model))
         return 1;
@@ -76,11 +75,11 @@ int drawTimeline(const TimelineOptions& options)
     chart.height = options.height;
     chart.timeText = [tempo](uint32_t ms) { return timeText(ms, tempo); };
     // From here an interrupt lets the drawing end and take its file along.
-    startHonouringInterruptsGracefully();
+    startHonouringInterruptsGracefully(1, fromProgram("drawing interrupted: " + options.output + " was not written"));
     ChartFile file{options.path.empty() ? options.output : options.path, options.overwrite, interruptRequested};
     if (!writeTimelineChart(model, file, chart)) {
         if (interruptRequested())
-            reportFromProgram("drawing interrupted: " + options.output + " was not written");
+            reportInterruptedEnd();
         return 1;
     }
     return model.errors.empty() ? 0 : 1;

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "base/Diagnostics.h"
-#include "reading/CheckText.h"
+#include "base/Numbers.h"
 #include "reading/CheckedShow.h"
 #include "reading/ValueListing.h"
 #include "reading/ValueSources.h"

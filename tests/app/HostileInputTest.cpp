@@ -3,19 +3,28 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <signal.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/ChunkWriter.h"
+#include "support/ExampleShowFiles.h"
 #include "support/PlayerProcess.h"
+#include "support/ResourceLimit.h"
+#include "support/SoundCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "support/XWindows.h"
 
 namespace {
@@ -151,10 +160,12 @@ TEST(HostileText, ControlBytesAreEscapedInDiagnostics)
     EXPECT_EQ(run.err, "data/script.txt(2): Undeclared identifier\n   ti\\x1b[2Jtle\\x00x = 1\n");
 }
 
-// SIGTERM and SIGINT end a long load at once with status 1.
+const int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// Every ending signal ends a long load at once with status 1.
 TEST(HostileSignals, EndTheLoadPromptlyWithStatusOne)
 {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : endingSignals) {
         TempDir dir;
         dir.write("data/script.txt", longLoadingScript());
         PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
@@ -171,7 +182,7 @@ TEST(HostileSignals, EndTheShowWithStatusZero)
 {
     XConnection x;
     ASSERT_TRUE(x.open()) << "no X display (run under xvfb-run)";
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : endingSignals) {
         TempDir dir;
         dir.write("data/script.txt", showScript("title = interrupted-show\n", "", "", "@0 start\n"));
         PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
@@ -182,5 +193,327 @@ TEST(HostileSignals, EndTheShowWithStatusZero)
         EXPECT_EQ(player.exitStatus(), 0) << player.standardError();
     }
 }
+
+// A layer whose ring blur covers the picture 6,000 times over: each frame
+// takes tens of seconds.
+std::string slowFramesScript()
+{
+    return showScript("title = signalled-show\n", "pic = buffer 4\n", "slow = layer pic\n",
+                      "@0 enable slow\n@0 slow.effect = 2\n@0 slow.effect.amount = 100000\n"
+                      "@0 slow.zoom = 10000\n@600 end\n");
+}
+
+struct SignalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int signal;
+    bool slowFrames;
+    const char* window;  // the start of the window's name before the first frame ends; nullptr for a capture
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const SignalCase& c)
+{
+    return out << c.name;
+}
+
+class SignalledShow : public ::testing::TestWithParam<SignalCase> {};
+
+// Whatever a frame costs, the signal is honoured within about a second (5 s
+// here, for a loaded machine, while the frame would take far longer) and a
+// capture leaves nothing of its output behind.
+TEST_P(SignalledShow, EndsPromptlyAndLeavesNothingBehind)
+{
+    const SignalCase& c = GetParam();
+    TempDir dir;
+    dir.write("data/script.txt", c.slowFrames ? slowFramesScript() : showScript("", "", "", "@600 end\n"));
+    const std::string out = dir.path() + "/out";
+    std::filesystem::create_directories(out);
+    std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy"};
+    if (!c.window)
+        environment.push_back("DISPLAY=");
+    XConnection x;
+    PlayerProcess player(dir.path(), environment, c.arguments);
+    if (c.window) {
+        ASSERT_TRUE(x.open()) << "no X display (run under xvfb-run)";
+        ASSERT_NE(x.waitForWindowNamedFrom(c.window, 60000), 0u) << player.standardError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    } else {
+        // The capture has begun once its partial output is there.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (filesIn(out).empty() && player.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(player.running()) << "ended before the signal: " << player.standardError();
+    player.sendSignal(c.signal);
+    ASSERT_TRUE(player.waitForExit(5000)) << "still running 5 s after the signal";
+    EXPECT_EQ(player.exitStatus(), c.status) << player.standardError();
+    EXPECT_EQ(filesIn(out), std::vector<std::string>{});
+    if (!c.window) {
+        EXPECT_TRUE(std::regex_search(player.standardError(),
+                                      std::regex("\nvorn: capture interrupted: out/[^\n]+ was not written\n$")))
+            << player.standardError();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, SignalledShow,
+    ::testing::Values(
+        SignalCase{"HangUpDuringAVideo", {"--size", "320x240", "--capture", "out/show.mp4"}, SIGHUP, false, nullptr, 1},
+        SignalCase{"QuitDuringPngFrames", {"--size", "320x240", "--capture", "out/frames"}, SIGQUIT, false, nullptr, 1},
+        SignalCase{"TermDuringASlowFrameOfAVideo",
+                   {"--size", "640x480", "--capture", "out/show.mp4"},
+                   SIGTERM,
+                   true,
+                   nullptr,
+                   1},
+        SignalCase{"HangUpDuringASlowFrameOfPngFrames",
+                   {"--size", "640x480", "--capture", "out/frames/%05d.png"},
+                   SIGHUP,
+                   true,
+                   nullptr,
+                   1},
+        SignalCase{"TermDuringASlowFrameInTheWindow", {}, SIGTERM, true, "signalled-show", 0},
+        SignalCase{"QuitDuringASlowFrameOfARehearsal", {"--rehearse"}, SIGQUIT, true, "signalled-show", 0}),
+    [](const ::testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+
+// What the web page would pack (tools/stage-show.sh, as tools/web.sh runs
+// it) of a show in show/ with other files beside it in private/.
+struct PackCase {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> packed;  // relative to the show folder, sorted
+    std::string warning;              // the start of a line the packer prints, if any
+};
+
+std::ostream& operator<<(std::ostream& out, const PackCase& c)
+{
+    return out << c.name;
+}
+
+void link(const TempDir& dir, const std::string& target, const std::string& name)
+{
+    std::filesystem::create_directories(std::filesystem::path(dir.path() + "/" + name).parent_path());
+    std::filesystem::create_symlink(target, dir.path() + "/" + name);
+}
+
+std::vector<std::string> filesBelow(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PackedShow : public ::testing::TestWithParam<PackCase> {};
+
+TEST_P(PackedShow, HoldsExactlyTheFilesTheShowReadsInItsFolder)
+{
+    const PackCase& c = GetParam();
+    TempDir dir;
+    dir.write("private/secret.png", "not for the page");
+    c.make(dir);
+    const std::string command = "cd '" + dir.path() + "' && VORN='" + std::getenv("VORN_BINARY") + "' sh '" +
+                                std::getenv("VORN_SOURCE_DIR") + "/tools/stage-show.sh' show stage 2>packer.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readWholeFile(dir.path() + "/packer.txt");
+    EXPECT_EQ(filesBelow(dir.path() + "/stage"), c.packed);
+    for (const std::string& name : filesBelow(dir.path() + "/stage"))
+        EXPECT_NE(readWholeFile(dir.path() + "/stage/" + name), "not for the page") << name;
+    const std::string said = readWholeFile(dir.path() + "/packer.txt");
+    EXPECT_TRUE(c.warning.empty() || said.find(c.warning) != std::string::npos) << said;
+}
+
+const std::string outside =
+    " is read from outside the show folder: a copy of the show, or its web page, will not have it";
+
+INSTANTIATE_TEST_SUITE_P(
+    WebPage, PackedShow,
+    ::testing::Values(
+        PackCase{"ALinkToAFileOutside",
+                 [](const TempDir& dir) {
+                     link(dir, "../../private/secret.png", "show/data/notes.png");
+                     dir.write("show/data/script.txt", showScript("", "notes = image data/notes.png\n", "", endSoon));
+                 },
+                 {"data/script.txt"},
+                 "data/script.txt:4: warning: data/notes.png" + outside},
+        PackCase{"AFolderLinkedFromOutside",
+                 [](const TempDir& dir) {
+                     link(dir, "../../private", "show/data/more");
+                     dir.write("show/data/script.txt", showScript("music = data/more/secret.png\n", "", "", endSoon));
+                 },
+                 {"data/script.txt"},
+                 "data/script.txt:2: warning: data/more/secret.png" + outside},
+        PackCase{"ANameThatClimbsOut",
+                 [](const TempDir& dir) {
+                     dir.write("show/data/script.txt", showScript("", "", "m = 3ds ../private/secret.png\n", endSoon));
+                 },
+                 {"data/script.txt"},
+                 "data/script.txt:6: warning: ../private/secret.png" + outside},
+        PackCase{"HiddenAndUnnamedFiles",
+                 [](const TempDir& dir) {
+                     for (const char* name : {"show/data/.env", "show/data/script.txt~", "show/data/unused.png",
+                                              "show/.git/config", "show/notes.txt"})
+                         dir.write(name, "not for the page");
+                     dir.write("show/data/pic.png", "a picture");
+                     dir.write("show/data/script.txt",
+                               showScript("", "pic = image data/pic.png\nagain = image ./data/pic.png\n", "", endSoon));
+                 },
+                 {"data/pic.png", "data/script.txt"},
+                 ""},
+        PackCase{"ALinkInsideTheShowIsPackedAsAFile",
+                 [](const TempDir& dir) {
+                     dir.write("show/pictures/pic.png", "a picture");
+                     link(dir, "../pictures/pic.png", "show/data/alias.png");
+                     dir.write("show/data/script.txt", showScript("", "pic = image data/alias.png\n", "", endSoon));
+                 },
+                 {"data/alias.png", "data/script.txt"},
+                 ""}),
+    [](const ::testing::TestParamInfo<PackCase>& param) { return param.param.name; });
+
+// A grey PNG of 8192 x 16384 pixels in about 150 KB: deflated, its rows of
+// zeros shrink a thousandfold.
+std::string largeBlankPng()
+{
+    const int width = 8192;
+    const int height = 16384;
+    std::string row(width + 1, '\0');  // filter byte, then the pixels
+    std::string compressed(256 * 1024, '\0');
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    for (int y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = static_cast<uInt>(row.size());
+        deflate(&stream, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+    }
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return testimages::detail::pngFileWithData(testimages::detail::header(width, height, 0), "", compressed);
+}
+
+// A request for much memory, and what is said of it before it costs.
+struct RequestCase {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> arguments;
+    rlim_t addressSpace;  // 0: as the test runs
+    int status;
+    std::vector<std::string> lines;    // patterns of whole lines of standard output and error, in order
+    std::vector<std::string> written;  // what out/ holds afterwards
+    long megabytes;                    // peak memory
+};
+
+std::ostream& operator<<(std::ostream& out, const RequestCase& c)
+{
+    return out << c.name;
+}
+
+class LargeRequest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(LargeRequest, IsNamedBeforeItCosts)
+{
+    const RequestCase& c = GetParam();
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/out");
+    c.make(dir);
+    PlayerRun run;
+    {
+        const ResourceLimit limit(RLIMIT_AS, c.addressSpace);
+        run = runPlayer(dir.path(), 120000, {"DISPLAY="}, c.arguments);
+    }
+    EXPECT_EQ(run.exitStatus, c.status) << run.out << run.err;
+    std::istringstream said(run.out + run.err);
+    size_t matched = 0;
+    for (std::string line; matched < c.lines.size() && std::getline(said, line);)
+        if (std::regex_match(line, std::regex(c.lines[matched])))
+            ++matched;
+    EXPECT_EQ(matched, c.lines.size()) << "no line like " << c.lines[std::min(matched, c.lines.size() - 1)] << " in\n"
+                                       << run.out << run.err;
+    EXPECT_EQ(filesIn(dir.path() + "/out"), c.written);
+    EXPECT_LT(run.peakMemoryKb, c.megabytes * 1024) << "peak memory";
+}
+
+const std::string largeTexture = " of texture memory, more than 256 MiB for one texture: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckAndCapture, LargeRequest,
+    ::testing::Values(
+        RequestCase{
+            "ABufferOneRowHigh",
+            [](const TempDir& dir) {
+                dir.write("data/script.txt", showScript("", "huge = buffer (16384 1)\n", "", endSoon));
+            },
+            {"--check"},
+            0,
+            0,
+            {"data/script.txt:4: warning: buffer huge takes 1 GiB" + largeTexture + "huge = buffer \\(16384 1\\)",
+             "data/script.txt:4: note: a buffer's texture is square, its side the power of two at or above "
+             "the buffer's larger side",
+             "0 errors, 2 warnings; .*; the textures take 1 GiB"},
+            {},
+            400},
+        RequestCase{"FourLargestBuffers",
+                    [](const TempDir& dir) {
+                        dir.write("data/script.txt", showScript("",
+                                                                "a = buffer 16384\nb = buffer 16384\nc = buffer 16384\n"
+                                                                "d = buffer 16384\n",
+                                                                "", endSoon));
+                    },
+                    {"--check"},
+                    0,
+                    0,
+                    {"data/script.txt:4: warning: buffer a takes 1 GiB" + largeTexture + "a = buffer 16384",
+                     "data/script.txt:7: warning: buffer d takes 1 GiB" + largeTexture + "d = buffer 16384",
+                     "0 errors, 5 warnings; .*; the textures take 4 GiB"},
+                    {},
+                    400},
+        RequestCase{
+            "ASmallPngOfALargePicture",
+            [](const TempDir& dir) {
+                dir.write("data/large.png", largeBlankPng());
+                dir.write("data/script.txt", showScript("", "large = image data/large.png\n", "", endSoon));
+            },
+            {"--check"},
+            0,
+            0,
+            {"data/script.txt:4: warning: picture large takes 512 MiB" + largeTexture + "large = image data/large.png",
+             "0 errors, 2 warnings; .*; the textures take 512 MiB"},
+            {},
+            600},
+        RequestCase{"FramesLargerThanTheMemoryLeft",
+                    [](const TempDir& dir) { dir.write("data/script.txt", showScript("", "", "", endSoon)); },
+                    {"--size", "16384x16384", "--capture", "out/show.mp4"},
+                    rlim_t{2} << 30,
+                    1,
+                    {"vorn: a capture of 16384x16384 frames needs 7.5 GB of memory for them, more than the "
+                     "[0-9.]+ [GM]B available: give a smaller --size"},
+                    {},
+                    400},
+        RequestCase{"ANewlineInTheOutputName",
+                    [](const TempDir& dir) { dir.write("data/script.txt", showScript("", "", "", endSoon)); },
+                    {"--size", "64x48", "--fps", "10", "--capture", "out/new\nline"},
+                    0,
+                    0,
+                    {"vorn: capturing 2 frames of 64x48 .*", "vorn: captured 2 frames .* out/new\\\\x0aline: .*"},
+                    {"new\nline"},
+                    400},
+        RequestCase{"MusicFromOutsideTheShowFolder",
+                    [](const TempDir& dir) {
+                        std::filesystem::create_directories(dir.path() + "/private");
+                        ASSERT_TRUE(writeTestTone(dir.path() + "/private/tone.wav"));
+                        dir.write("show/data/script.txt", showScript("music = ../private/tone.wav\n", "", "", endSoon));
+                    },
+                    {"--size", "64x48", "--fps", "10", "--capture", "out/show.mp4", "show"},
+                    0,
+                    0,
+                    {"vorn: captured 2 frames .*; the music \\.\\./private/tone\\.wav is read from outside the "
+                     "show folder"},
+                    {"show.mp4"},
+                    400}),
+    [](const ::testing::TestParamInfo<RequestCase>& param) { return param.param.name; });
 
 }  // namespace

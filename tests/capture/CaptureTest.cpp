@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/PlayerProcess.h"
+#include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
@@ -28,7 +29,9 @@ namespace fs = std::filesystem;
 constexpr int timeoutMs = 120000;
 // No X server to fall back on: the capture must not need one.
 const std::vector<std::string> noDisplay = {"DISPLAY="};
-const std::regex summaryLine("vorn: captured [0-9]+ frames \\([^\n]*\\n");
+// Before the first frame, what the capture will take; after the last, what it took.
+const std::string announcementLine = "vorn: capturing [0-9]+ frames of [0-9]+x[0-9]+ \\([^\n]*\\n";
+const std::regex summaryLine(announcementLine + "vorn: captured [0-9]+ frames \\([^\n]*\\n");
 
 std::string readFile(const std::string& path)
 {
@@ -345,23 +348,6 @@ TEST_F(CaptureShow, MusicThePlayerRefusesGivesASilentVideo)
 
 // A full disk, as a limit on the size of every file the captures started
 // meanwhile write: one line, and nothing left of the output.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &former);
-        rlimit lower = former;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &former); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit former{};
-};
-
 TEST_F(CaptureShow, AFullDiskGetsOneLineAndLeavesNothingBehind)
 {
     // Noise behind everything: each frame is larger than a buffer of the
@@ -385,11 +371,11 @@ TEST_F(CaptureShow, AFullDiskGetsOneLineAndLeavesNothingBehind)
     for (const auto& c : cases) {
         PlayerRun run;
         {
-            const FileSizeLimit limit(16384);
+            const ResourceLimit limit(RLIMIT_FSIZE, 16384);
             run = capture({"--capture", c.target, "--fps", "30"});
         }
         EXPECT_EQ(run.exitStatus, 1) << c.target;
-        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.line))) << c.target << ": " << run.err;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(announcementLine + c.line))) << c.target << ": " << run.err;
         EXPECT_TRUE(entriesOf(out()).empty()) << c.target;
     }
 }

@@ -98,10 +98,18 @@ const CheckCase cases[] = {
      "data/script.txt:3: error: Undeclared identifier: Title = \"Party\"\n"
      "data/script.txt:3: note: did you mean 'title'?\n"
      "data/script.txt:4: error: Syntax error: bpm 120\n"
+     "data/script.txt:4: note: a header line needs '=' between 'bpm' and '120'\n"
+     "data/script.txt:4: note: did you mean: bpm = 120\n"
      "data/script.txt:8: error: Unknown switch: -mirror: sky = image (data/sky.png -mirror)\n"
      "data/script.txt:12: error: Syntax error: cam = camera\n"
+     "data/script.txt:12: note: an object without arguments is declared with an empty group: ()\n"
+     "data/script.txt:12: note: did you mean: cam = camera ()\n"
      "data/script.txt:16: error: Syntax error: #0.0 logo.alpha = 0 to\n"
+     "data/script.txt:16: note: a ramp goes on after 'to': #0.0 logo.alpha = 0 to <number> in <duration>\n"
      "data/script.txt:18: error: Syntax error: 0.1 logo.zoom = 60\n"
+     "data/script.txt:18: note: a time starts with '#' (bar.beat) or '@' (seconds): '#0.1', or '@0.1' for 0.1 "
+     "seconds\n"
+     "data/script.txt:18: note: did you mean: #0.1 logo.zoom = 60\n"
      "6 errors, 0 warnings; 1 object, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"SubScriptErrorNamesItsRun",
@@ -187,6 +195,7 @@ const CheckCase cases[] = {
              "Script\n  #0.0 enable (cam ship)\n  #0.0 ship.rotate.y = 0 to 90 in @1\n  @0.3 end\nEnd\n",
      "data/script.txt:10: warning: data/shipp.3ds could not be opened: ship = 3ds data/shipp.3ds\n"
      "data/script.txt:10: note: Could not load object 3ds as ship\n"
+     "data/script.txt:10: note: data/shipp.3ds does not exist; data/ship.3ds does\n"
      "data/script.txt:13: note: used here: #0.0 enable (cam ship)\n"
      "data/script.txt:14: note: used here: #0.0 ship.rotate.y = 0 to 90 in @1\n"
      "data/script.txt:13: error: Undeclared object: ship: #0.0 enable (cam ship)\n"
@@ -309,11 +318,206 @@ const CheckCase cases[] = {
      "Header\n  music = data/music.ogg\n  tracks = 2000\nEnd\nResources\nEnd\nScript\n  @0.3 end\nEnd\n",
      "data/script.txt:3: error: Too many tracks in header: 2000 (at most 1024): tracks = 2000\n"
      "data/script.txt: error: Could not find Objects block from data/script.txt\n"
+     "data/script.txt:6: note: the Objects block is expected after the Resources block, which ends here: End\n"
      "2 errors, 0 warnings; 0 objects, 0 keys, 0 tracks; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"NoScript", "",
      "data/script.txt: error: Could not open script file: data/script.txt\n"
      "1 error, 0 warnings; 0 objects, 0 keys, 1 track; no end: it plays until Escape\n",
+     1},
+    {"KeyAndRampWords",
+     music + logo +
+         "Script\n  #0.0 enable logo\n  #0.0 logo.zoom 2\n  #0.0 logo.alpha = 0 1 in #0.1\n"
+         "  #0.1 logo.alpha = 1 to 0 #0.1\n  #0.2 logo.alpha = = 1\n  #0.2 logo.rotate = 0 to\n"
+         "  #0.2 logo.rotate = 0 To 90 in #0.1\n  @0.3 End\n  logo.zoom #0.3 = 2\n  @0.3 end\nEnd\n",
+     "data/script.txt:12: error: Syntax error: #0.0 logo.zoom 2\n"
+     "data/script.txt:12: note: a key needs '=' between 'logo.zoom' and '2'\n"
+     "data/script.txt:12: note: did you mean: #0.0 logo.zoom = 2\n"
+     "data/script.txt:13: error: Syntax error: #0.0 logo.alpha = 0 1 in #0.1\n"
+     "data/script.txt:13: note: a ramp needs 'to' between '0' and '1'\n"
+     "data/script.txt:13: note: did you mean: #0.0 logo.alpha = 0 to 1 in #0.1\n"
+     "data/script.txt:14: error: Syntax error: #0.1 logo.alpha = 1 to 0 #0.1\n"
+     "data/script.txt:14: note: a ramp needs 'in' between '0' and '#0.1'\n"
+     "data/script.txt:14: note: did you mean: #0.1 logo.alpha = 1 to 0 in #0.1\n"
+     "data/script.txt:15: error: Syntax error: #0.2 logo.alpha = = 1\n"
+     "data/script.txt:15: note: '=' is one word too many for a key\n"
+     "data/script.txt:15: note: did you mean: #0.2 logo.alpha = 1\n"
+     "data/script.txt:16: error: Syntax error: #0.2 logo.rotate = 0 to\n"
+     "data/script.txt:16: note: a ramp goes on after 'to': #0.2 logo.rotate = 0 to <number> in <duration>\n"
+     "data/script.txt:17: error: Syntax error: #0.2 logo.rotate = 0 To 90 in #0.1\n"
+     "data/script.txt:17: note: a ramp needs 'to' where the line has 'To' (words are case-sensitive)\n"
+     "data/script.txt:17: note: did you mean: #0.2 logo.rotate = 0 to 90 in #0.1\n"
+     "data/script.txt:18: error: Syntax error: @0.3 End\n"
+     "data/script.txt:18: note: the 'end' command needs 'end' where the line has 'End' (words are case-sensitive)\n"
+     "data/script.txt:18: note: did you mean: @0.3 end\n"
+     "data/script.txt:19: error: Syntax error: logo.zoom #0.3 = 2\n"
+     "data/script.txt:19: note: 'logo.zoom' and '#0.3' stand the other way round in a key\n"
+     "data/script.txt:19: note: did you mean: #0.3 logo.zoom = 2\n"
+     "8 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"TimesWithoutHashOrAt",
+     music + logo +
+         "Script\n  #0.0 enable logo\n  0.1 logo.zoom = 60\n  #0.0 logo.alpha = 0 to 1 in 0.1\n"
+         "  #0.0 logo.rotate = 0 to 9 in @0.1 using spline (0 1)\n"
+         "  #0.1 logo.rotate = 9 to 0 in @0.1 using bezier 0 1\n  0 start\n  @0.3 end\nEnd\n",
+     "data/script.txt:12: error: Syntax error: 0.1 logo.zoom = 60\n"
+     "data/script.txt:12: note: a time starts with '#' (bar.beat) or '@' (seconds): '#0.1', or '@0.1' for 0.1 "
+     "seconds\n"
+     "data/script.txt:12: note: did you mean: #0.1 logo.zoom = 60\n"
+     "data/script.txt:13: error: Syntax error: #0.0 logo.alpha = 0 to 1 in 0.1\n"
+     "data/script.txt:13: note: the duration after 'in' is a time too: '#0.1', or '@0.1' for 0.1 seconds\n"
+     "data/script.txt:13: note: did you mean: #0.0 logo.alpha = 0 to 1 in #0.1\n"
+     "data/script.txt:14: error: Syntax error: #0.0 logo.rotate = 0 to 9 in @0.1 using spline (0 1)\n"
+     "data/script.txt:14: note: 'using' takes 'catmull' or 'bezier'\n"
+     "data/script.txt:15: error: Syntax error: #0.1 logo.rotate = 9 to 0 in @0.1 using bezier 0 1\n"
+     "data/script.txt:15: note: using bezier (p q) takes two numbers in parentheses\n"
+     "data/script.txt:15: note: did you mean: #0.1 logo.rotate = 9 to 0 in @0.1 using bezier (0 1)\n"
+     "data/script.txt:16: error: Syntax error: 0 start\n"
+     "data/script.txt:16: note: a time starts with '#' (bar.beat) or '@' (seconds): '#0.0', or '@0' for 0 seconds\n"
+     "data/script.txt:16: note: did you mean: #0.0 start\n"
+     "5 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"DeclarationSyntax",
+     "Header\n  music = data/music.ogg\n  title = My Show\n  bpm 60\n  tracks=2\n  bpm = = 60\nEnd\n"
+     "Resources\n  logo = image data/logo.png\n  sky = image data/sky.png -repeat\nEnd\n"
+     "Objects\n  logo = layer logo\n  bg = layer sky logo\n  cam = camera\n  fg = logo\nEnd\n"
+     "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt:3: error: Syntax error: title = My Show\n"
+     "data/script.txt:3: note: a value with blanks is one word: write it in double quotes\n"
+     "data/script.txt:3: note: did you mean: title = \"My Show\"\n"
+     "data/script.txt:4: error: Syntax error: bpm 60\n"
+     "data/script.txt:4: note: a header line needs '=' between 'bpm' and '60'\n"
+     "data/script.txt:4: note: did you mean: bpm = 60\n"
+     "data/script.txt:5: error: Syntax error: tracks=2\n"
+     "data/script.txt:5: note: '=' stands apart, with a blank on each side\n"
+     "data/script.txt:5: note: did you mean: tracks = 2\n"
+     "data/script.txt:6: error: Syntax error: bpm = = 60\n"
+     "data/script.txt:6: note: '=' is one word too many for a header line\n"
+     "data/script.txt:6: note: did you mean: bpm = 60\n"
+     "data/script.txt:10: error: Syntax error: sky = image data/sky.png -repeat\n"
+     "data/script.txt:10: note: an image takes 'data/sky.png -repeat' as one word: group it in parentheses\n"
+     "data/script.txt:10: note: did you mean: sky = image (data/sky.png -repeat)\n"
+     "data/script.txt:14: error: Syntax error: bg = layer sky logo\n"
+     "data/script.txt:14: note: an object takes 'sky logo' as one word: group it in parentheses\n"
+     "data/script.txt:14: note: did you mean: bg = layer (sky logo)\n"
+     "data/script.txt:15: error: Syntax error: cam = camera\n"
+     "data/script.txt:15: note: an object without arguments is declared with an empty group: ()\n"
+     "data/script.txt:15: note: did you mean: cam = camera ()\n"
+     "data/script.txt:16: error: Syntax error: fg = logo\n"
+     "data/script.txt:16: note: an object needs <kind> between '=' and 'logo'\n"
+     "8 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"BlockKeywordSlipsAreOneErrorEach",
+     "Header\n  music = data/music.ogg\nEnd\nResources\n  logo = image data/logo.png\nend\n"
+     "objects\n  logo = layer logo\nEdn\nScirpt\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt:6: error: End in the wrong case: end\n"
+     "data/script.txt:6: note: did you mean 'End'?\n"
+     "data/script.txt:6: note: the player reads this line as a statement of the Resources block: Syntax "
+     "error\n"
+     "data/script.txt:7: error: block name in the wrong case: objects\n"
+     "data/script.txt:7: note: did you mean 'Objects'?\n"
+     "data/script.txt:7: note: the player finds no Objects block: Could not find Objects block from "
+     "data/script.txt\n"
+     "data/script.txt:9: error: misspelt End: Edn\n"
+     "data/script.txt:9: note: did you mean 'End'?\n"
+     "data/script.txt:9: note: the player reads this line as a statement of the Objects block: Syntax error\n"
+     "data/script.txt:10: error: misspelt block name: Scirpt\n"
+     "data/script.txt:10: note: did you mean 'Script'?\n"
+     "data/script.txt:10: note: the player finds no Script block: Could not find Script block from "
+     "data/script.txt\n"
+     "4 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"BlocksWithoutEndAreOneErrorEach",
+     music + "Resources\n  logo = image data/logo.png\nObjects\n  logo = layer logo\nEnded\n"
+             "Script\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt:6: error: block name inside the Resources block, which has no End: Objects\n"
+     "data/script.txt:6: note: put End on a line of its own before this one\n"
+     "data/script.txt:6: note: the player reads this line as a statement of the Resources block: Syntax error\n"
+     "data/script.txt:8: error: misspelt End: Ended\n"
+     "data/script.txt:8: note: did you mean 'End'?\n"
+     "data/script.txt:8: note: the player reads this line as a statement of the Objects block: Syntax error\n"
+     "2 errors, 0 warnings; 1 object, 1 key, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"MissingBlockNamesWhereItWasExpected",
+     "Header\n  music = data/music.ogg\nEnd\nResources\n  logo = image data/logo.png\nEnd\n"
+     "Objs\n  logo = layer logo\nEnd\nScript\n  #0.0 enable logo\n  #0.0 logo.alpha = 1\n  @0.3 end\nEnd\n",
+     "data/script.txt: error: Could not find Objects block from data/script.txt\n"
+     "data/script.txt:6: note: the Objects block is expected after the Resources block, which ends here: End\n"
+     "data/script.txt:7: note: is this line meant to open it? A block starts with a line that is exactly "
+     "Objects: Objs\n"
+     "data/script.txt:11: note: used here: #0.0 enable logo\n"
+     "data/script.txt:12: note: used here: #0.0 logo.alpha = 1\n"
+     "1 error, 0 warnings; 0 objects, 0 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"SubScriptOpenerSlip",
+     music + logo +
+         "Script\n  #0.0 enable logo\n  @0 run (fade logo.alpha)\n  @0.1 run (fade logo.zoom)\n"
+         "  @0.2 run (pulse logo.zoom)\n  @0.3 end\nEnd\n"
+         "sub:fade\n  #0.0 %0 = 0 to 1 in @0.1\nEnd\nSub: pulse\n  #0.0 %0 = 2\nEnd\n",
+     "data/script.txt:17: error: block name in the wrong case: sub:fade\n"
+     "data/script.txt:17: note: did you mean 'Sub:fade'?\n"
+     "data/script.txt:12: note: the player finds no Sub:fade block for this run: Sub script not found: @0 run "
+     "(fade logo.alpha)\n"
+     "data/script.txt:13: note: the player finds no Sub:fade block for this run: Sub script not found: @0.1 run "
+     "(fade logo.zoom)\n"
+     "data/script.txt:20: error: misspelt block name: Sub: pulse\n"
+     "data/script.txt:20: note: did you mean 'Sub:pulse'?\n"
+     "data/script.txt:14: note: the player finds no Sub:pulse block for this run: Sub script not found: @0.2 run "
+     "(pulse logo.zoom)\n"
+     "2 errors, 0 warnings; 1 object, 6 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"SuggestionsPreferLetterCaseThenTheNearest",
+     "Header\n  music = data/music.ogg\nEnd\nResources\n  logo = image data/Logo.png\n  glow = buffer 256\nEnd\n"
+     "Objects\n  flow = layer glow\n  Glow = layer glow\n  logo = layer glow\n  lego = layer glow\nEnd\n"
+     "Script\n  #0.0 enable (flow Glow logo lego)\n  #0.0 glow.alpha = 1\n  #0.0 lgo.alpha = 1\n  #0.0 run Fade\n"
+     "  @0.3 end\nEnd\nSub:fad\nEnd\nSub:fade\nEnd\n",
+     "data/script.txt:5: warning: Unable to load an image: Couldn't open data/Logo.png: logo = image "
+     "data/Logo.png\n"
+     "data/script.txt:5: note: data/Logo.png does not exist; data/logo.png does\n"
+     "data/script.txt:16: error: Undeclared object: glow: #0.0 glow.alpha = 1\n"
+     "data/script.txt:16: note: did you mean 'Glow'?\n"
+     "data/script.txt:17: error: Undeclared object: lgo: #0.0 lgo.alpha = 1\n"
+     "data/script.txt:17: note: did you mean 'lego'?\n"
+     "data/script.txt:18: error: Sub script not found: #0.0 run Fade\n"
+     "data/script.txt:18: note: did you mean 'fade', the block Sub:fade?\n"
+     "3 errors, 1 warning; 4 objects, 4 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"UnreadDeclarationsAreOneErrorEach",
+     music + "Resources\n  logo = image data/logo.png\n  sky = image\nEnd\n"
+             "Objects\n  logo = layer logo\n  bg = layer sky\n  cam = camera\nEnd\n"
+             "Script\n  #0.0 enable (logo bg cam)\n  #0.0 cam.fovy = 50\n  @0.3 end\nEnd\n",
+     "data/script.txt:6: error: Syntax error: sky = image\n"
+     "data/script.txt:6: note: an image goes on after 'image': sky = image <file>\n"
+     "data/script.txt:10: note: used here: bg = layer sky\n"
+     "data/script.txt:11: error: Syntax error: cam = camera\n"
+     "data/script.txt:11: note: an object without arguments is declared with an empty group: ()\n"
+     "data/script.txt:11: note: did you mean: cam = camera ()\n"
+     "data/script.txt:14: note: used here: #0.0 enable (logo bg cam)\n"
+     "data/script.txt:15: note: used here: #0.0 cam.fovy = 50\n"
+     "2 errors, 0 warnings; 2 objects, 2 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     1},
+    {"AMissingBlockLineStandsWhereItWasExpected", music + logo + "Timeline\n  #0.0 enable logo\n  @0.3 end\nEnd\n",
+     "data/script.txt: error: Could not find Script block from data/script.txt\n"
+     "data/script.txt:9: note: the Script block is expected after the Objects block, which ends here: End\n"
+     "data/script.txt:10: note: is this line meant to open it? A block starts with a line that is exactly Script: "
+     "Timeline\n"
+     "1 error, 0 warnings; 1 object, 0 keys, 1 track; no end: it plays until Escape\n",
+     1},
+    {"UnreadLinesLeaveNoFollowOnProblems",
+     "Header\n  music = data/music.ogg\n  tracks 2\nEnd\nResources\n  logo = image data/logo.png\nEnd\n"
+     "Objects\n  logo = layer logo\n  bg = layer logo\n  cam = camera ()\nEnd\n"
+     "Script\n  #0.0 enable (1 cam)\n  #0.0 Enable logo\n  #0.0 enable (Bg)\n  @0.3 end\nEnd\n",
+     "data/script.txt:3: error: Syntax error: tracks 2\n"
+     "data/script.txt:3: note: a header line needs '=' between 'tracks' and '2'\n"
+     "data/script.txt:3: note: did you mean: tracks = 2\n"
+     "data/script.txt:14: note: used here: #0.0 enable (1 cam)\n"
+     "data/script.txt:15: error: Syntax error: #0.0 Enable logo\n"
+     "data/script.txt:15: note: the 'enable' command needs 'enable' where the line has 'Enable' (words are "
+     "case-sensitive)\n"
+     "data/script.txt:15: note: did you mean: #0.0 enable logo\n"
+     "data/script.txt:16: error: Undeclared object: Bg: #0.0 enable (Bg)\n"
+     "data/script.txt:16: note: did you mean 'bg'?\n"
+     "3 errors, 0 warnings; 3 objects, 0 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
     {"StrictFailsOnWarnings",
      music + logo + "Script\n  @0.3 end\nEnd\n",

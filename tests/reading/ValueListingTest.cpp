@@ -13,30 +13,33 @@ namespace {
 
 // At 120 beats per minute: a beat is 500 ms, a bar 2 s.
 const char* const script =
-    "Header\n"                              // 1
-    "  bpm = 120\n"                         // 2
-    "  tracks = 2\n"                        // 3
-    "End\n"                                 // 4
-    "Objects\n"                             // 5
-    "  cam = camera ()\n"                   // 6
-    "  blank = layer ()\n"                  // 7
-    "End\n"                                 // 8
-    "Script\n"                              // 9
-    "  #0.0 enable (1 cam)\n"               // 10
-    "  #0.0 cam.pos.x = -4.125\n"           // 11
-    "  #0.0 cam.pos.z = 10 to 4 in #1.0\n"  // 12
-    "  #0.2 run (raise cam.pos.y)\n"        // 13
-    "  #1.0 enable (blank)\n"               // 14
-    "  #1.0 enable (0 cam)\n"               // 15
-    "  #2.0 reset cam\n"                    // 16
-    "  #2.1 disable (0 1 cam)\n"            // 17
-    "End\n"                                 // 18
-    "Sub:raise\n"                           // 19
-    "  #0.1 run (lift %0)\n"                // 20
-    "End\n"                                 // 21
-    "Sub:lift\n"                            // 22
-    "  #0.0 %0 = 0 to 2 in @1\n"            // 23
-    "End\n";                                // 24
+    "Header\n"                                 // 1
+    "  bpm = 120\n"                            // 2
+    "  tracks = 2\n"                           // 3
+    "End\n"                                    // 4
+    "Objects\n"                                // 5
+    "  cam = camera ()\n"                      // 6
+    "  blank = layer ()\n"                     // 7
+    "End\n"                                    // 8
+    "Script\n"                                 // 9
+    "  #0.0 enable (1 cam)\n"                  // 10
+    "  #0.0 cam.pos.x = -4.125\n"              // 11
+    "  #0.0 cam.pos.z = 10 to 4 in #1.0\n"     // 12
+    "  #0.2 run (raise \"lift cam.pos.y\")\n"  // 13
+    "  #1.0 enable (blank)\n"                  // 14
+    "  #1.0 enable (0 cam)\n"                  // 15
+    "  #2.0 reset cam\n"                       // 16
+    "  #2.1 disable (0 cam)\n"                 // 17
+    "  #2.1 disable (1 cam)\n"                 // 18
+    "End\n"                                    // 19
+    "Sub:raise\n"                              // 20
+    "  #0.1 run %0\n"                          // 21
+    "End\n"                                    // 22
+    "Sub:lift\n"                               // 23
+    "  #0.0 %0 = 0 to 2 in @1\n"               // 24
+    "End\n"                                    // 25
+    "Resources\n"                              // 26: found wherever it stands
+    "End\n";                                   // 27
 
 class ValueListing : public ::testing::Test {
 protected:
@@ -70,7 +73,7 @@ std::string camera(const std::string& tracks, const std::string& positions)
            row("aspect = 1.3333334", "default") + row("clip.near = 0.1", "default") + row("clip.far = 5000", "default");
 }
 
-const std::string fromTheSubScript = " (ramp), run at data/script.txt:20, run at data/script.txt:13";
+const std::string fromTheSubScript = " (ramp), run at data/script.txt:21, run at data/script.txt:13";
 
 TEST_F(ValueListing, EachValueWithTheKeyRampOrResetThatSetsItAndTheRunsThatLedThere)
 {
@@ -78,14 +81,14 @@ TEST_F(ValueListing, EachValueWithTheKeyRampOrResetThatSetsItAndTheRunsThatLedTh
     EXPECT_EQ(at(1750),
               "at #0.3.5 (1.75 s)\n" + camera("track 1 (data/script.txt:10)",
                                               row("pos.x = -4.125", "data/script.txt:11") +
-                                                  row("pos.y = 0.5", "data/script.txt:23" + fromTheSubScript) +
+                                                  row("pos.y = 0.5", "data/script.txt:24" + fromTheSubScript) +
                                                   row("pos.z = 4.75", "data/script.txt:12 (ramp)")));
     // After both ramps their last values hold; a second track and the layer are on.
     const std::string later = at(3000);
     EXPECT_EQ(later.substr(0, later.find("blank")),
               "at #1.2 (3 s)\n" + camera("tracks 0 (data/script.txt:15) and 1 (data/script.txt:10)",
                                          row("pos.x = -4.125", "data/script.txt:11") +
-                                             row("pos.y = 2", "data/script.txt:23" + fromTheSubScript) +
+                                             row("pos.y = 2", "data/script.txt:24" + fromTheSubScript) +
                                              row("pos.z = 4", "data/script.txt:12 (ramp)")));
     EXPECT_NE(later.find("\nblank (layer) on in track 0 (data/script.txt:14)\n  frame = 0 "), std::string::npos)
         << later;
@@ -106,7 +109,8 @@ TEST_F(ValueListing, AResetSetsEveryParameterAndWhatIsOffIsLeftOut)
 TEST(ValueListingWithNothingOn, SaysSo)
 {
     TempDir show;
-    show.write("data/script.txt", "Header\nEnd\nObjects\n  cam = camera ()\nEnd\nScript\n  @1 enable cam\nEnd\n");
+    show.write("data/script.txt",
+               "Header\nEnd\nResources\nEnd\nObjects\n  cam = camera ()\nEnd\nScript\n  @1 enable cam\nEnd\n");
     ScopedCwd inShow(show.path());
     CheckedShow checked;
     ValueSources sources(checked.show());

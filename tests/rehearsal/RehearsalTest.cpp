@@ -478,7 +478,7 @@ TEST_F(Rehearsing, AFlownCameraPrintsKeysThatDrawTheSamePictureOnceInTheScript)
 {
     dir.write("data/box.3ds", SceneFile({NamedObjectChunk("box", FlatSidedCube(0, 1))}));
     const std::string script =
-        "Header\ntitle = rehearsal\nbpm = 120\nEnd\nObjects\ncam = camera ()\n"
+        "Header\ntitle = rehearsal\nbpm = 120\nEnd\nResources\nEnd\nObjects\ncam = camera ()\n"
         "box = 3ds data/box.3ds\nEnd\nScript\n@0 enable (cam box)\n#0.0 cam.pos.z = 4\n"
         "#0.0 cam.pos.x = 1\n";
     dir.write("data/script.txt", script + "End\n");
@@ -523,8 +523,10 @@ TEST_F(Rehearsing, IPrintsTheValuesThatVornValuesPrints)
         const char* time;
         std::vector<KeySym> keys;  // from the time before
     } moments[] = {{"#0.0", {}}, {"#0.2", {XK_Right, XK_Right}}, {"#1.2", {XK_Up}}};
+    // Run from a folder of its own: its standard output is a file there.
+    const TempDir elsewhere;
     for (const auto& moment : moments) {
-        const PlayerRun values = runWithoutDisplay(dir.path(), {"--values", moment.time});
+        const PlayerRun values = runWithoutDisplay(elsewhere.path(), {"--values", moment.time, dir.path()});
         ASSERT_EQ(values.exitStatus, 0) << values.err;
         for (KeySym key : moment.keys)
             press(key);

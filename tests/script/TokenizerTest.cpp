@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/Numbers.h"
+#include "base/Random.h"
 #include "script/ScriptText.h"
 #include "script/Tokenizer.h"
 
@@ -201,6 +202,31 @@ TEST(MatchTokensDrawingRand, PlaceholdersLiteralsAndRandRewrite)
     EXPECT_TRUE(matchTokensDrawingRand(grouped, splitTokens("%s = %s")));
     TokenList otherCase = splitTokens("A = b");
     EXPECT_FALSE(matchTokensDrawingRand(otherCase, splitTokens("a = %s")));
+}
+
+// What the checker tests a line with, when it explains why the line
+// matches nothing: the answers of the drawing matcher, without the draws
+// that would shift the random sequence the player's own reading draws.
+TEST(FitsPatternWord, AgreesWithTheMatcherAndDrawsNothing)
+{
+    const struct {
+        const char* token;
+        const char* word;
+        bool fits;
+    } cases[] = {
+        {"anything", "%s", true}, {"", "%s", true},      {"-0.5", "%n", true}, {"rand (0 10)", "%n", true},
+        {"1e3", "%n", false},     {"two", "%n", false},  {"#1.0", "%t", true}, {"@rand (1 2)", "%t", true},
+        {"4.0", "%t", false},     {"#a.b", "%t", false}, {"to", "to", true},   {"To", "to", false},
+    };
+    for (const auto& c : cases) {
+        restartRandomSequence();
+        EXPECT_EQ(fitsPatternWord(c.token, c.word), c.fits) << c.token << " " << c.word;
+        const int first = nextRandom();
+        restartRandomSequence();
+        EXPECT_EQ(first, nextRandom()) << c.token << " drew a number";
+        TokenList drawn = {c.token};
+        EXPECT_EQ(matchTokensDrawingRand(drawn, {c.word}), c.fits) << c.token << " " << c.word;
+    }
 }
 
 TEST(DecimalConversion, ReadsLeadingNumberAndSaturates)

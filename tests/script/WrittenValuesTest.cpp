@@ -46,7 +46,7 @@ TEST(WrittenTimes, ReadBackAsTheSameMillisecondInTheShowsNotation)
         {13000, TimeNotation::BarsAndBeats, fast, "#6.2"},
         {13250, TimeNotation::BarsAndBeats, fast, "#6.2.5"},
         {0, TimeNotation::BarsAndBeats, fast, "#0.0"},
-        {13001, TimeNotation::BarsAndBeats, fast, "@13.001"},  // no beat of three decimals says it
+        {13001, TimeNotation::BarsAndBeats, fast, "#6.2.002"},
         {13000, TimeNotation::Seconds, fast, "@13"},
         {12500, TimeNotation::Seconds, fast, "@12.5"},
         {1000, TimeNotation::BarsAndBeats, Tempo{0.0f, 4}, "@1"},

@@ -129,7 +129,7 @@ TEST(ChartFile, RefusalsKeepWhatIsThereAndLeaveNothingBehind)
          "out.gif: the timeline is drawn as .svg, .png or .pdf; give a name ending in one of them\n"},
         {"no extension", "timeline", false, nullptr, false, "timeline: the timeline is drawn as .svg"},
         {"a folder that is not there", "missing/out.png", false, nullptr, false,
-         "missing/out.png: No such file or directory\n"},
+         "/missing: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const TempDir folder;

@@ -19,7 +19,7 @@ std::string showScript(const std::string& commands)
            "End\n"                 // 6
            "Script\n"              // 7
            "  #0.0 enable logo\n"  // 8
-           + commands + "End\n";
+           + commands + "End\nResources\nEnd\n";
 }
 
 TEST(Values, ListsTheValuesAtTheTimeOfTheShowFolderGiven)

@@ -47,7 +47,7 @@ void report(const std::string& message);
 
 // A message about the run itself rather than the show (the command line,
 // output files, the progress of a capture), as the program signs it:
-// "vorn: " and the message.
+// "vorn: " and the message, as terminalSafeLine shows it.
 void reportFromProgram(const std::string& message, Level level = Level::Error);
 std::string fromProgram(const std::string& message);
 
@@ -87,10 +87,14 @@ public:
 
 // The lines the player prints for a diagnostic, each ended by a line end:
 // "file(line): message" and three blanks before the line's text for a
-// located one, the message alone otherwise. Notes are not printed.
+// located one, the message alone otherwise, each kept on its line (see
+// terminalSafeLine). Notes are not printed.
 std::string formatDiagnostic(const Diagnostic& diagnostic);
 
 // Text that is safe to show on a terminal: control bytes (other than tab
 // and line end), DEL and bytes that are not part of valid UTF-8 become
 // \xNN escapes; everything else stays byte for byte.
 std::string terminalSafe(const std::string& text);
+// Text meant as one line (a message, the names it quotes): terminalSafe,
+// with line ends escaped too, so that it stays on its line.
+std::string terminalSafeLine(const std::string& text);

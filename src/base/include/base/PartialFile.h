@@ -2,9 +2,12 @@
 #include <cstddef>
 #include <string>
 
+#include "base/PartialOutput.h"
+
 // A file written beside its final path (as PATH.partial-XXXXXX) and renamed
 // into place only when complete; removed if it is never committed, so that
-// no half-written file is left under either name.
+// no half-written file is left under either name, not even when a signal
+// ends the process (the partial name is registered as a PartialOutput).
 class PartialFile {
 public:
     explicit PartialFile(std::string finalPath);
@@ -31,6 +34,7 @@ private:
 
     std::string target;
     std::string partialPath;
+    PartialOutput registered;  // while partialPath is there
     int descriptor = -1;
     std::string reason;
     bool existed = false;

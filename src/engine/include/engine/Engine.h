@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
 
     // The tempo "#" times are read at: the header's, once loadHeader has read it.
     const Tempo& tempo() const;
+    // For a show whose header another reader read (the checker's): that
+    // reader's tempo stands for this engine's own from now on.
+    void adoptTempo(const Tempo& headerTempo);
 
     // Every file the show has named for reading so far, whether or not it
     // could be read: the script, the music, the pictures and the files that
@@ -61,6 +65,8 @@ public:
     std::vector<std::string> filesRead() const;
     // Adds a file to filesRead; objects name theirs through their host.
     void noteFileRead(const std::string& file);
+    // The pictures and objects' files noted so far, in order, with repeats.
+    const std::vector<std::string>& filesNoted() const { return filesNamed; }
     // Where the store gets its pictures (see ResourceStore); call before loadBlocks.
     void decodePicturesWith(ResourceStore::DecodePicture decode);
     // The picture files loadBlocks will decode, in order (ScriptParser::pictureFiles).
@@ -74,6 +80,11 @@ public:
     int objectCount() const { return registry.count(); }
     bool hasResource(const std::string& name) const;
     int createdTracks() const;
+    // The memory the show's textures take; and, for tools that read a show
+    // without drawing it, textures larger than `bytes` described, not made
+    // (see ResourceStore; call before loadBlocks).
+    uint64_t textureBytes() const { return resources.textureBytes(); }
+    void describeTexturesOnlyAbove(uint64_t bytes) { resources.describeOnlyAbove(bytes); }
 
     // What the show holds, read-only, for tools that look at it while it
     // plays; objects by registry index, 0 to objectCount() - 1.
@@ -137,6 +148,7 @@ private:
     // The parser and the object host are made after the other members and
     // released before them.
     std::unique_ptr<ScriptParser> parser;
+    std::optional<Tempo> adoptedTempo;
     ResourceStore resources;
     std::string title;
     std::string musicFileName;

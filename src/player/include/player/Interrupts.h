@@ -1,9 +1,29 @@
 #pragma once
+#include <sys/types.h>
 
-// SIGINT and SIGTERM end the player promptly at any point. Until the show
-// starts playing they end the process at once with exit status 1: nothing
-// of a half-loaded show is worth keeping. Once it plays they are only
-// noted, and the main loop ends the show as the window's close button does.
+#include <string>
+
+#include "base/PartialOutput.h"
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end every mode promptly at any point.
+// Until the show starts playing they end the process at once with exit
+// status 1: nothing of a half-loaded show is worth keeping. Once it plays
+// they are only noted, and the main loop ends the show as the mode does on
+// an interrupt. Should the process still run `interruptGraceMs` after the
+// signal (a frame that takes long), it is ended from a thread of its own:
+// the program it started is killed, the partial outputs are removed, the
+// mode's line is written and the process exits with the mode's status.
 void installInterruptHandlers();
-void startHonouringInterruptsGracefully();
+// `status` and `line` (may be empty): how the mode ends on an interrupt.
+void startHonouringInterruptsGracefully(int status, const std::string& line = "");
 bool interruptRequested();
+// The mode's line, as its orderly end on an interrupt reports it; nothing
+// when a forced end has written it already.
+void reportInterruptedEnd();
+
+constexpr int interruptGraceMs = 1000;
+
+// A program the player started, killed (and waited for) by a forced end
+// before the partial outputs are removed, so that it writes nothing more.
+void killOnForcedEnd(pid_t process);
+void forgetOnForcedEnd(pid_t process);

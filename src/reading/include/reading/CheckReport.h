@@ -41,6 +41,11 @@ public:
     // A failed command's group waits for the reader's error on its line.
     int endGroup(const std::vector<DiagnosticNote>& notes = {});
     int endFailedCommand(const std::vector<DiagnosticNote>& notes);
+    // Ends the group of a command that failed only because of an earlier
+    // problem (an object whose declaration could not be read), or of a
+    // declaration that warns only because of earlier ones: no problem of
+    // its own, but a "used here" note on each cause.
+    void endGroupAsUseOf(const std::vector<int>& causes);
 
     // A problem the check finds itself; one already there on the same line
     // is counted again instead. Returns its index.
@@ -52,6 +57,9 @@ public:
     void noteNextError(std::vector<DiagnosticNote> notes) { lineNotes = std::move(notes); }
     // Makes the problem of a failed command that is still waiting.
     void finish();
+
+    // The first error at a line of the script file; -1 when there is none.
+    int errorAt(int line) const;
 
     const std::vector<Problem>& problems() const { return found; }
     int count(Level level) const;
@@ -65,10 +73,12 @@ private:
         std::optional<Diagnostic> place;
         std::vector<Diagnostic> reported;
         std::vector<DiagnosticNote> notes;  // what the caller knows about it
+        std::vector<int> causes;            // the problems it is a use of
     };
 
     Diagnostic merged(const Group& gathered, Diagnostic place, const std::vector<DiagnosticNote>& notes) const;
     void flushPending();
+    void noteUses(const std::vector<int>& causes, const Diagnostic& place);
 
     Locate locate;
     std::vector<Problem> found;

@@ -13,7 +13,9 @@
 // block with every sub-script run expanded, the music opened on a silent
 // driver and decoded, every line read even after an error, then the checks
 // of the whole show. What the reading finds is gathered as problems, not
-// reported. For every mode that reads a show without playing it.
+// reported. A texture larger than CheckingHost::largeTextureBytes is
+// described, not made: what the check warns of does not cost it that
+// memory. For every mode that reads a show without playing it.
 class CheckedShow {
 public:
     CheckedShow();

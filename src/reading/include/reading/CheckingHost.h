@@ -13,6 +13,9 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptParser.h"
 
+struct KeywordSlip;
+struct NameCandidate;
+
 // The host of the checker's script reader. Every call goes on to the show's
 // Engine, so pictures, buffers, models and keys are made exactly as the
 // player makes them; around each call it gathers what the engine reports
@@ -22,7 +25,18 @@
 // show need. Its reader goes on after errors, so every line is read.
 class CheckingHost final : public ScriptHost {
 public:
+    // A single texture larger than this gets a warning; the checker only
+    // describes it, without making it.
+    static constexpr uint64_t largeTextureBytes = uint64_t{256} << 20;
+
+    // A file the show reads, and the first line that named it.
+    struct NamedFile {
+        std::string path;
+        Diagnostic place;
+    };
+
     explicit CheckingHost(Engine& show);
+    ~CheckingHost();
     CheckingHost(const CheckingHost&) = delete;
     CheckingHost& operator=(const CheckingHost&) = delete;
 
@@ -50,9 +64,21 @@ public:
     TextureRecord findResource(const std::string& name) override;
     VideoSettings getVideoSettings() override;
 
+    // Before the first block is read: block names and End lines one slip
+    // from right are read as the keywords meant, each as one error, so that
+    // the lines after them read as meant too.
+    void takeKeywordsAsMeant();
+    // Around the reading of each of the four blocks every script has: the
+    // errors of its keyword slips (after the Script block, those of the
+    // sub-scripts it runs), and where a missing block was expected.
+    void beforeBlock(const std::string& name);
+    void afterBlock(const std::string& name);
+
     // Did-you-mean notes for the header lines among the problems from
     // `firstProblem` on whose key is not a header key.
     void explainHeaderKeys(size_t firstProblem);
+    // The music the header settled on, once the header is read.
+    void noteMusicFile();
     // After the Script block: objects never enabled, tracks never used, keys
     // after the end, music shorter than the show (musicMs 0: unknown).
     void checkWholeShow(uint32_t musicMs);
@@ -62,6 +88,8 @@ public:
     int objectCount() const { return engine.objectCount(); }
     int keyCount() const { return keys; }
     int curvedRampCount() const { return curvedRamps; }
+    // The pictures, models and music the show reads, in the order first named.
+    const std::vector<NamedFile>& namedFiles() const { return files; }
     std::string timeText(uint32_t ms) const;
 
 private:
@@ -96,9 +124,24 @@ private:
     };
 
     Diagnostic at(const std::string& message) const { return parser.locate(message); }
+    std::vector<DiagnosticNote> explainSyntaxError(StatementBlock block, const TokenList& tokens);
+    void noteUnreadHeaderLine(const std::string& key, int32_t line);
+    void reportSlip(const KeywordSlip& slip);
+    void noteRun(const std::string& subScript);
+    // The error of the declaration line that could not be read for a name
+    // that is not declared otherwise; -1 when there is none.
+    int unreadObject(const std::string& name);
+    // Those errors for each name that finds no resource; empty unless every
+    // such name has one.
+    std::vector<int> unreadResources(const std::vector<std::string>& names);
+    std::vector<NameCandidate> resourceCandidates() const;
+    std::vector<NameCandidate> objectCandidates() const;
     DiagnosticNote noteAt(const std::string& message, const Diagnostic& place) const;
 
     void declareResource(const std::string& name, int problem);
+    void noteFilesSince(size_t noted);
+    void noteFile(const std::string& file, const Diagnostic& place);
+    void checkTextureSize(const std::string& what, uint64_t bytesBefore, std::vector<DiagnosticNote> notes = {});
     void declareObject(const std::string& name, const std::string& kind, const std::vector<std::string>& arguments,
                        int problem);
     std::vector<ModelTexture> modelTextures(const std::string& file, ObjectFacts& facts) const;
@@ -107,8 +150,11 @@ private:
     std::optional<DiagnosticNote> failedDeclarationNote(const std::string& name);
     void noteUse(const Declaration& declaration);
 
-    template <typename Call, typename Explain>
-    bool command(Call call, Explain explain);
+    template <typename Call, typename Explain, typename Cause>
+    bool command(Call call, Explain explain, Cause cause);
+    // The error of the header line that could not be read for a track out
+    // of range; -1 when there is none.
+    int unreadTracks(int track) const;
     std::vector<DiagnosticNote> objectNotes(const std::string& object);
     std::vector<DiagnosticNote> parameterNotes(const std::string& object, const std::string& parameter);
     std::vector<DiagnosticNote> trackNotes(int track) const;
@@ -122,8 +168,15 @@ private:
     void checkTime(uint32_t time);
     void keyAccepted(const std::string& keyed, uint32_t time, uint32_t latest, int count);
     void onScriptLine(const TokenList& tokens);
+    // What an enable line switches on.
+    struct Enables {
+        int track = 0;
+        std::vector<std::string> objects;
+    };
+    static std::optional<Enables> enabledBy(const TokenList& tokens);
+    void lineFailed();
     void checkBarWithoutBeat(const std::string& token);
-    void suggestSubScript(const TokenList& tokens);
+    void suggestSubScript(const std::string& name);
 
     void checkNeverShown();
     void checkKeysAfterEnd();
@@ -132,7 +185,18 @@ private:
     ScriptParser parser;
     CheckReport checkReport;
     AcceptedCommandObserver* observer = nullptr;
-    std::optional<std::vector<std::string>> subScripts;  // read when first needed
+    std::vector<std::string> scriptText;  // the file's processed lines, keywords as meant
+    std::vector<KeywordSlip> slips;
+    std::vector<NameCandidate> subScripts;                    // the "Sub:" blocks, by name
+    std::set<std::string> runBlocks;                          // "Sub:" blocks run
+    std::map<std::string, std::vector<Diagnostic>> slipRuns;  // the run lines of a sub-script opened by a slip
+    std::map<std::string, int32_t> unreadObjectLines;         // names of object lines that could not be read
+    std::map<std::string, int> missingBlocks;                 // the error of each of the four blocks not found
+    std::map<std::string, int32_t> unreadResourceLines;       // the same for resource lines
+    std::map<std::string, int32_t> unreadHeaderLines;         // the same for header lines, by the key meant
+    std::optional<Enables> lineEnables;                       // of the Script line being read
+    std::set<std::string> maybeEnabled;                       // by a line that failed
+    std::set<int> maybeEnabledTracks;
 
     std::map<std::string, Declaration> resources;  // each name's first declaration
     std::vector<std::string> madeResources;        // in declaration order
@@ -142,6 +206,9 @@ private:
     std::optional<Diagnostic> musicDeclaration;
     std::optional<Diagnostic> tracksDeclaration;
     std::optional<Diagnostic> endCommand;  // the last one
+
+    std::vector<NamedFile> files;
+    std::set<std::string> fileNames;
 
     std::set<int> usedTracks;
     std::unordered_map<std::string, LatestKey> latestKeys;  // by "object.parameter", switch or routing

@@ -37,6 +37,11 @@ public:
     // what they decode: SDL_image, made safe against files cut short.
     static std::shared_ptr<SDL_Surface> decodeFile(const std::string& file);
 
+    // For tools that read a show without drawing it: a texture that would
+    // take more than `bytes` is described in its record (texture name 0) but
+    // not made. 0, the default, makes every texture.
+    void describeOnlyAbove(uint64_t bytes) { describeLimit = bytes; }
+
     // filter (GL_LINEAR, GL_NEAREST) and wrap (GL_CLAMP, GL_REPEAT) apply in
     // both directions. An undecodable file adds nothing; a picture too large
     // for a texture is added with texture name 0. Both return false.
@@ -55,16 +60,23 @@ public:
     // Whether an entry of exactly this name exists; reports nothing.
     bool contains(const std::string& name) const;
     int count() const { return static_cast<int>(names.size()); }
+    // The memory the textures of pictures and buffers take (or would, when
+    // only described), at 4 bytes a texel (1 for an alpha buffer).
+    uint64_t textureBytes() const { return bytesOfTextures; }
 
 private:
     void reportTooLarge(const std::string& name, int textureWidth, int textureHeight) const;
     void append(const std::string& name, const TextureRecord& record);
+    // Counts a texture of `bytes`; false when it is only to be described.
+    bool counted(uint64_t bytes);
 
     ReportLine reportLine;
     DecodePicture pictureDecoder;
     std::vector<std::string> names;
     std::vector<TextureRecord> records;     // parallel to names
     std::vector<uint32_t> createdTextures;  // not those of references, which share them
+    uint64_t describeLimit = 0;
+    uint64_t bytesOfTextures = 0;
 };
 
 // 1 for 0 and 1, else the smallest power of two not below n; at most 2^30.

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct CommandOrigin {
     ScriptPlace place;
     std::vector<Run> runs;
 };
+
+// The blocks whose lines are statements, each with its own patterns.
+enum class StatementBlock { Header, Resources, Objects, Script };
 
 // Reads the show script "data/script.txt" block by block and hands every
 // declaration and command to its host.
@@ -56,6 +61,23 @@ public:
     // reader still returns false when any of its lines failed. Only an
     // expansion beyond the line limit ends the Script block at once.
     void goOnAfterErrors() { goOn = true; }
+
+    // Off unless asked for: notes for each line that matches no statement
+    // of its block (`tokens` as the patterns were tried on them), added to
+    // its "Syntax error".
+    using SyntaxExplainer = std::function<std::vector<DiagnosticNote>(StatementBlock block, const TokenList& tokens)>;
+    void explainSyntaxErrors(SyntaxExplainer explainer) { syntaxExplainer = std::move(explainer); }
+
+    // Off unless asked for: the lines (numbered from 1) are read as the given
+    // texts wherever blocks are searched and read, as if the file said so,
+    // and a block also ends before each of the lines `endsBefore`. For
+    // block keywords a reader takes as meant.
+    void readLinesAs(const std::map<int, std::string>& texts, const std::set<int>& endsBefore = {});
+    // The processed lines of the file; empty when it cannot be read.
+    std::vector<std::string> scriptLines();
+
+    // The statement patterns of a block, in the order they are tried.
+    static std::vector<TokenList> statementPatterns(StatementBlock block);
 
     // Sees every line of the Script block and of its sub-scripts, with the
     // arguments substituted, before the line is interpreted.
@@ -118,6 +140,7 @@ private:
     // of the line being interpreted.
     void reportError(const std::string& message, const std::vector<DiagnosticNote>& notes = {}) const;
     bool failWith(const std::string& message) const;  // reportError, then false
+    bool syntaxError(StatementBlock block, const TokenList& tokens) const;
 
     bool readHeaderLine(const TokenList& tokens);
     bool readResourceLine(TokenList& tokens);
@@ -159,6 +182,7 @@ private:
     RunStack runs;  // while the Script block is read
     LineObserver scriptLineObserver;
     RunObserver runObserver;
+    SyntaxExplainer syntaxExplainer;
     std::vector<TimedCommand> commands;
     // Argument texts of created objects: they stay valid while the parser lives.
     std::deque<std::string> objectArguments;

@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +39,11 @@ public:
     // findBlock, reporting a missing block.
     bool locateBlock(const std::string& name, BlockLines& block);
 
+    // Reads the lines at the given indexes as the given texts from here on,
+    // and ends a block before each index of `endsBefore` as before an End
+    // line; before the file is read, from when it is.
+    void replaceLines(const std::map<int, std::string>& texts, const std::set<int>& endsBefore = {});
+
     // Longest physical line kept; the characters after it are dropped.
     static constexpr size_t maxLineLength = 1999;
 
@@ -54,7 +61,9 @@ private:
         bool kept = false;  // tokens hold them
         TokenList tokens;
     };
-    std::vector<Cut> cuts;                                  // parallel to lines
+    std::vector<Cut> cuts;  // parallel to lines
+    std::map<int, std::string> replacedLines;
+    std::set<int> blockBreaks;                              // indexes a block ends before, as at an End line
     std::unordered_map<std::string_view, int> firstLineOf;  // first line of each indexed name
     std::vector<int> nextEnd;                               // for each index, the first "End" line at or after it
 };

@@ -36,5 +36,9 @@ bool isPlainTime(const std::string& token);
 // replaced in place by the number they draw.
 bool matchTokensDrawingRand(TokenList& tokens, const TokenList& pattern);
 
+// Whether a token would pass a pattern word ("%s", "%n", "%t" or a
+// literal), a rand form counted as a number. Draws nothing.
+bool fitsPatternWord(const std::string& token, const std::string& word);
+
 // Sum of two times, held at the limits of the signed 32-bit range.
 int32_t addTimes(int32_t first, int32_t second);
