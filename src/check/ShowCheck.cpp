@@ -46,7 +46,7 @@ std::string summaryLine(const Engine& engine, CheckingHost& host, const Tempo& t
 // The summary, and what the textures take once that is a lot.
 std::string summaryWithMemory(const Engine& engine, CheckingHost& host)
 {
-    std::string line = summaryLine(engine, host, host.reader().tempo());
+    std::string line = summaryLine(engine, host, engine.tempo());
     if (engine.textureBytes() > CheckingHost::largeTextureBytes)
         line += "; the textures take " + memoryText(engine.textureBytes());
     return line;
