@@ -417,6 +417,10 @@ class LargeRequest : public ::testing::TestWithParam<RequestCase> {};
 TEST_P(LargeRequest, IsNamedBeforeItCosts)
 {
     const RequestCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.addressSpace != 0)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space at start, so no limit on it can hold";
+#endif
     TempDir dir;
     std::filesystem::create_directories(dir.path() + "/out");
     c.make(dir);
