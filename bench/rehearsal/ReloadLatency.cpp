@@ -1,10 +1,11 @@
 // Reload latency of the rehearsing player on the bundled show: from the
 // moment an edited file is written to the swap of the first frame drawn
 // from it. The real binary runs under the current X display with the
-// ReloadProbe library preloaded, which notes when the player reads the
-// script and when it swaps the next frame. Every reading of a show starts
-// with its script, so the same note serves for an edited script and for an
-// edited picture.
+// ReloadProbe library preloaded, which notes when the player begins to read
+// the script (on its reading thread), when it takes the reading up between
+// two frames, and when it draws and swaps the next frame. Every reading of
+// a show starts with its script, so the same note serves for an edited
+// script and for an edited picture.
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -49,21 +50,25 @@ void saveFile(const std::string& path, const std::string& contents)
     fs::rename(aside, path);
 }
 
-// The probe's lines: when the script was read, when the next frame began
-// and when it was swapped.
+// The probe's lines: when the script was read, when the reading was taken
+// up, when the next frame began and when it was swapped, and the time of
+// the frame before.
 struct Reading {
     double readMs;
+    double takenMs;
     double drawMs;
     double swapMs;
+    double frameMs;
 };
 
 std::vector<Reading> probeLines(const std::string& log)
 {
     std::vector<Reading> lines;
     std::istringstream in(readFile(log));
-    std::string read, draw, swap;
+    std::string read, taken, draw, swap, frame;
     Reading line{};
-    while (in >> read >> line.readMs >> draw >> line.drawMs >> swap >> line.swapMs)
+    while (in >> read >> line.readMs >> taken >> line.takenMs >> draw >> line.drawMs >> swap >> line.swapMs >> frame >>
+           line.frameMs)
         lines.push_back(line);
     return lines;
 }
@@ -92,8 +97,9 @@ pid_t launchPlayer(const std::string& show, const std::string& log, const std::v
 
 struct Figures {
     std::vector<double> toFrame;  // written -> first frame swapped
-    std::vector<double> reading;  // the reading of the show
-    std::vector<double> drawing;  // the first frame, drawn and swapped
+    std::vector<double> reading;  // the reading begun -> taken up, between two frames
+    std::vector<double> drawing;  // taken up -> its first frame swapped: textures made, frame drawn
+    std::vector<double> frames;   // a frame of the show before, swap to swap
 };
 
 double median(std::vector<double> values)
@@ -106,9 +112,10 @@ void print(const std::string& what, const Figures& figures)
 {
     const auto [low, high] = std::minmax_element(figures.toFrame.begin(), figures.toFrame.end());
     std::printf(
-        "  %-26s written -> frame swapped: median %6.1f ms (%5.1f to %6.1f); of which reading %5.1f ms, "
-        "drawing %5.1f ms (medians)\n",
-        what.c_str(), median(figures.toFrame), *low, *high, median(figures.reading), median(figures.drawing));
+        "  %-26s written -> frame swapped: median %6.1f ms (%5.1f to %6.1f); of which read -> taken up %5.1f ms, "
+        "taken up -> swapped %5.1f ms (medians); a frame before %5.1f ms\n",
+        what.c_str(), median(figures.toFrame), *low, *high, median(figures.reading), median(figures.drawing),
+        median(figures.frames));
 }
 
 // Writes one of the versions in turn, each time at a random moment of the
@@ -133,8 +140,10 @@ bool measure(const std::string& file, const std::vector<std::string>& versions, 
         }
         const Reading& reading = lines.back();
         figures.toFrame.push_back(reading.swapMs - written);
-        figures.reading.push_back(reading.drawMs - reading.readMs);
-        figures.drawing.push_back(reading.swapMs - reading.drawMs);
+        figures.reading.push_back(reading.takenMs - reading.readMs);
+        figures.drawing.push_back(reading.swapMs - reading.takenMs);
+        if (reading.frameMs >= 0)
+            figures.frames.push_back(reading.frameMs);
     }
     return true;
 }

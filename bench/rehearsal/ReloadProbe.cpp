@@ -1,14 +1,17 @@
 // Loaded into the rehearsing player with LD_PRELOAD by reload_bench: notes
-// when the player reads one of the files named in VORN_PROBE_FILES (":"
-// between them), when it then begins to draw (its first glClear) and when
-// it swaps that frame, without changing what the player does. Each such
-// frame adds a line "read MS draw MS swap MS" to the file named by
-// VORN_PROBE_LOG; times are milliseconds of the monotonic clock, which the
-// benchmark shares.
+// when the player last began to read one of the files named in
+// VORN_PROBE_FILES (":" between them; on whatever thread reads it), when the
+// reading thread was then waited for (the reading taken up), when the next
+// frame began (its first glClear) and when that frame was swapped, without
+// changing what the player does. Each such frame adds a line
+// "read MS taken MS draw MS swap MS frame MS" to the file named by
+// VORN_PROBE_LOG, frame being the swap-to-swap time of the frame before it;
+// times are milliseconds of the monotonic clock, which the benchmark shares.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +21,11 @@ struct SDL_Surface;
 
 namespace {
 
-double readMs = -1;  // when a watched file was last read, until the next swap
-double drawMs = -1;  // when the first frame after it began
+std::atomic<double> readMs{-1};  // when a watched file was last opened
+double takenMs = -1;             // when the reading thread was then waited for
+double drawMs = -1;              // when the first frame after that began
+double lastSwapMs = -1;
+double frameMs = -1;  // the last swap-to-swap time
 
 double nowMs()
 {
@@ -39,7 +45,7 @@ bool watched(const char* path)
 
 void noteRead(const char* path)
 {
-    if (readMs < 0 && watched(path))
+    if (watched(path))
         readMs = nowMs();
 }
 
@@ -69,10 +75,20 @@ extern "C" SDL_Surface* IMG_Load(const char* file)
     return realLoad(file);
 }
 
+struct SDL_Thread;
+
+extern "C" void SDL_WaitThread(SDL_Thread* thread, int* status)
+{
+    static const auto realWait = next<void (*)(SDL_Thread*, int*)>("SDL_WaitThread");
+    realWait(thread, status);
+    if (readMs >= 0 && takenMs < 0)
+        takenMs = nowMs();
+}
+
 extern "C" void glClear(unsigned int mask)
 {
     static const auto realClear = next<void (*)(unsigned int)>("glClear");
-    if (readMs >= 0 && drawMs < 0)
+    if (takenMs >= 0 && drawMs < 0)
         drawMs = nowMs();
     realClear(mask);
 }
@@ -81,13 +97,19 @@ extern "C" void SDL_GL_SwapBuffers(void)
 {
     static const auto realSwap = next<void (*)(void)>("SDL_GL_SwapBuffers");
     realSwap();
-    if (readMs < 0)
+    const double swapMs = nowMs();
+    const double frameBefore = frameMs;
+    frameMs = lastSwapMs >= 0 ? swapMs - lastSwapMs : -1;
+    lastSwapMs = swapMs;
+    if (drawMs < 0)
         return;
     const char* path = std::getenv("VORN_PROBE_LOG");
     if (FILE* log = path ? std::fopen(path, "a") : nullptr) {
-        std::fprintf(log, "read %.3f draw %.3f swap %.3f\n", readMs, drawMs, nowMs());
+        std::fprintf(log, "read %.3f taken %.3f draw %.3f swap %.3f frame %.3f\n", readMs.load(), takenMs, drawMs,
+                     swapMs, frameBefore);
         std::fclose(log);
     }
     readMs = -1;
+    takenMs = -1;
     drawMs = -1;
 }

@@ -8,7 +8,8 @@ namespace {
 
 std::mutex sinkMutex;
 DiagnosticSink currentSink;
-thread_local int nonFatalScopes = 0;  // NonFatalScope objects alive on this thread
+thread_local int nonFatalScopes = 0;                // NonFatalScope objects alive on this thread
+thread_local const DiagnosticSink* threadSink = nullptr;  // the innermost ThreadDiagnosticSink's
 
 // Length of the valid UTF-8 sequence at text[at], or 0 when there is none.
 size_t utf8SequenceLength(const std::string& text, size_t at)
@@ -47,6 +48,10 @@ size_t utf8SequenceLength(const std::string& text, size_t at)
 
 void deliver(const Diagnostic& diagnostic)
 {
+    if (threadSink) {
+        (*threadSink)(diagnostic);
+        return;
+    }
     const std::lock_guard<std::mutex> lock(sinkMutex);
     if (currentSink)
         currentSink(diagnostic);
@@ -108,6 +113,16 @@ ScopedDiagnosticSink::ScopedDiagnosticSink(DiagnosticSink sink) : previous(setDi
 ScopedDiagnosticSink::~ScopedDiagnosticSink()
 {
     setDiagnosticSink(std::move(previous));
+}
+
+ThreadDiagnosticSink::ThreadDiagnosticSink(DiagnosticSink sink) : own(std::move(sink)), previous(threadSink)
+{
+    threadSink = &own;
+}
+
+ThreadDiagnosticSink::~ThreadDiagnosticSink()
+{
+    threadSink = previous;
 }
 
 DiagnosticSink setDiagnosticSink(DiagnosticSink sink)

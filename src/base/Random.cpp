@@ -4,7 +4,7 @@
 
 namespace {
 const uint32_t initialState = 1;
-uint32_t randomState = initialState;
+thread_local uint32_t randomState = initialState;
 }  // namespace
 
 int nextRandom()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rehearsal/BackgroundReading.h"
 #include "ShowSources.h"
 #include "StatusLine.h"
 #include "base/Diagnostics.h"
@@ -23,8 +24,7 @@
 
 namespace {
 
-// How often the files are looked at, and how long an idle loop sleeps.
-constexpr uint32_t watchIntervalMs = 5;
+// How long an idle loop sleeps.
 constexpr uint32_t idleSleepMs = 5;
 // A flown camera turns this many degrees for each pixel the mouse moves with
 // the left button held, and slides this fraction of its distance to the
@@ -59,28 +59,15 @@ FlightControls heldControls()
     return controls;
 }
 
-// Holds back every diagnostic reported while it lives, to be passed on
-// once it is known what they belong to.
-class HeldDiagnostics {
-public:
-    HeldDiagnostics() : holding(std::in_place, [this](const Diagnostic& diagnostic) { held.push_back(diagnostic); }) {}
-
-    // Reports the held diagnostics where they would have gone, after a
-    // heading line when there is one.
-    void passOn(const std::string& heading = "")
-    {
-        holding.reset();
-        if (!heading.empty())
-            report(heading);
-        for (const Diagnostic& diagnostic : held)
-            report(diagnostic);
-        held.clear();
-    }
-
-private:
-    std::vector<Diagnostic> held;
-    std::optional<ScopedDiagnosticSink> holding;
-};
+// Reports held diagnostics where they would have gone, after a heading
+// line when there is one.
+void passOn(const std::vector<Diagnostic>& held, const std::string& heading = "")
+{
+    if (!heading.empty())
+        report(heading);
+    for (const Diagnostic& diagnostic : held)
+        report(diagnostic);
+}
 
 class Rehearsal {
 public:
@@ -104,8 +91,10 @@ private:
     void keepFlyingIn(Engine& show);
     void steerFlight(uint32_t tick);
     void printValues();
+    void listValues();
     void printFlownKeys();
-    void reload(uint32_t tick);
+    void watchFiles();
+    void takeReading(uint32_t tick);
     void adoptShow(std::unique_ptr<Engine> show, uint32_t tick);
     void takeMusicOf(const Engine& show);
     void followWithMusic(bool jumped);
@@ -118,6 +107,7 @@ private:
     StatusLine status;  // outlives the stage, whose diagnostics sink writes around it
     ShowStage stage;
     ShowReader reader;
+    BackgroundReading reading;  // watches the files, and reads a changed show while the one before plays on
     std::string title;
     std::string scriptFile;
     std::unique_ptr<Engine> engine;     // null while no show could be read
@@ -138,12 +128,10 @@ private:
     bool musicSeeks = true;
     bool unseekableNoted = false;
 
-    bool reloadAsked = false;
     bool newShow = false;  // the next frame is the first of a show read anew
     bool exposed = false;
     bool statusEvent = true;
     uint32_t lastFrameTime = 0;
-    uint32_t lastWatchTick = 0;
 };
 
 Rehearsal::Rehearsal(const RehearsalOptions& rehearsalOptions)
@@ -154,6 +142,7 @@ Rehearsal::Rehearsal(const RehearsalOptions& rehearsalOptions)
                              writeToStandardError(diagnostic);
                          }}),
       reader(rehearsalOptions.show.startTime, rehearsalOptions.show.endTime),
+      reading(reader),
       music(stage.music())
 {
 }
@@ -193,13 +182,14 @@ int Rehearsal::run()
     startHonouringInterruptsGracefully(0);
     if (firstShow)
         adoptShow(std::move(firstShow), SDL_GetTicks());
+    watchFiles();
     for (;;) {
         const uint32_t tick = SDL_GetTicks();
         if (!handleEvents(tick) || interruptRequested())
             return 0;
-        if (reloadAsked || (tick - lastWatchTick >= watchIntervalMs && reader.filesChanged())) {
-            reload(tick);
-            lastWatchTick = tick;
+        if (reading.finished()) {
+            takeReading(tick);
+            watchFiles();
         }
         bool drew = false;
         if (engine) {
@@ -217,7 +207,7 @@ int Rehearsal::run()
         status.show(statusText(), statusEvent, tick);
         statusEvent = false;
         if (!drew)
-            SDL_Delay(idleSleepMs);
+            SDL_Delay(reading.reading() ? 1 : idleSleepMs);
     }
 }
 
@@ -276,7 +266,7 @@ bool Rehearsal::handleFlightEvent(const SDL_Event& event)
 void Rehearsal::obey(const KeyCommand& command, uint32_t tick)
 {
     if (command.kind == KeyCommand::Reload)
-        reloadAsked = true;
+        reading.readNow();
     if (!engine || command.kind == KeyCommand::None)
         return;
     statusEvent = true;
@@ -371,12 +361,21 @@ void Rehearsal::steerFlight(uint32_t tick)
 
 void Rehearsal::printFlownKeys()
 {
+    takeReading(SDL_GetTicks());
     const TimeNotation notation =
         !reloadFailed && showSources.read(reader) ? showSources.sources().notation() : TimeNotation::BarsAndBeats;
+    watchFiles();
     std::cout << flownKeys(*engine, *flight, transport.time(), notation) << std::flush;
 }
 
 void Rehearsal::printValues()
+{
+    takeReading(SDL_GetTicks());
+    listValues();
+    watchFiles();
+}
+
+void Rehearsal::listValues()
 {
     if (reloadFailed) {
         reportStatus("the show playing is not " + scriptFile +
@@ -390,25 +389,36 @@ void Rehearsal::printValues()
     std::cout << valueListing(showSources.show(), showSources.sources(), transport.time(), scriptFile) << std::flush;
 }
 
-// The diagnostics of a reading that fails follow a line that says so; the
-// show before plays on. A reading that succeeds says so, and how long it took.
-void Rehearsal::reload(uint32_t tick)
+// The files are watched, and a changed show read, on a thread of its own;
+// the show before plays on.
+void Rehearsal::watchFiles()
 {
-    reloadAsked = false;
-    statusEvent = true;
-    setUpGlState(stage.video().width, stage.video().height);
-    HeldDiagnostics held;
-    const uint32_t began = SDL_GetTicks();
-    std::unique_ptr<Engine> show = reader.read();
-    if (!show) {
-        held.passOn("reload failed:");
+    reading.start(engine ? engine->textureCount() : 0);
+}
+
+// Stops the watching, for what needs the reader here, and takes a reading
+// up. The diagnostics of a reading that fails follow a line that says so;
+// the show before plays on. A reading that succeeds says so, and how long
+// it took from the change seen to the show taken up, between two frames.
+void Rehearsal::takeReading(uint32_t tick)
+{
+    reading.stop();
+    if (reading.finished()) {
+        statusEvent = true;
+        setUpGlState(stage.video().width, stage.video().height);
+    }
+    std::optional<BackgroundReading::Result> read = reading.take();
+    if (!read)
+        return;
+    if (!read->show) {
+        passOn(read->diagnostics, "reload failed:");
         reloadFailed = true;
         return;
     }
-    held.passOn();
+    passOn(read->diagnostics);
     reloadFailed = false;
-    reportStatus("reloaded " + scriptFile + " (" + std::to_string(SDL_GetTicks() - began) + " ms)");
-    adoptShow(std::move(show), tick);
+    reportStatus("reloaded " + scriptFile + " (" + std::to_string(read->milliseconds) + " ms)");
+    adoptShow(std::move(read->show), tick);
 }
 
 void Rehearsal::adoptShow(std::unique_ptr<Engine> show, uint32_t tick)

@@ -23,13 +23,6 @@ struct SurfaceRelease {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceRelease>;
 
-bool textureFits(int textureWidth, int textureHeight)
-{
-    GLint largestSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
-    return textureWidth <= largestSide && textureHeight <= largestSide;
-}
-
 uint64_t texelCount(int width, int height)
 {
     return static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -39,19 +32,6 @@ uint64_t texelCount(int width, int height)
 bool surfaceFits(int width, int height)
 {
     return width <= kLargestSurfacePitch / kBytesPerTexel && height <= kLargestSurfaceHeight;
-}
-
-// A new texture, bound, with filter and wrap set in both directions.
-GLuint bindNewTexture(int filter, int wrap)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    return texture;
 }
 
 // The record of a picture or buffer of width x height in a power-of-two
@@ -68,21 +48,6 @@ TextureRecord describeArea(int width, int height)
     return record;
 }
 
-// The picture upright in the lower-left corner of a new texture of the
-// record's texture size, transparent black around it; 0 when the enlarged
-// picture cannot be made.
-GLuint uploadPicture(SDL_Surface* picture, const TextureRecord& record, int filter, int wrap)
-{
-    const Surface enlarged(enlargeUpsideDown(picture, record.textureWidth, record.textureHeight));
-    if (!enlarged)
-        return 0;
-    glEnable(GL_TEXTURE_2D);
-    const GLuint texture = bindNewTexture(filter, wrap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.textureWidth, record.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 enlarged->pixels);
-    return texture;
-}
-
 GLenum bufferFormat(int components)
 {
     switch (components) {
@@ -92,7 +57,25 @@ GLenum bufferFormat(int components)
     }
 }
 
+int largestTextureSide()
+{
+    GLint largestSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
+    return largestSide;
+}
+
 }  // namespace
+
+// A texture to make: its name, size, format and parameters, and its pixels
+// (none for a buffer, which the show draws into).
+struct ResourceStore::TextureUpload {
+    uint32_t texture = 0;
+    int side[2] = {0, 0};
+    GLenum format = GL_RGBA;
+    int filter = GL_LINEAR;
+    int wrap = GL_REPEAT;
+    Surface pixels;
+};
 
 int nextPowerOfTwo(int n)
 {
@@ -123,6 +106,65 @@ ResourceStore::~ResourceStore()
         glDeleteTextures(static_cast<GLsizei>(createdTextures.size()), createdTextures.data());
 }
 
+void ResourceStore::deferTextures(std::vector<uint32_t>& textureNames, int largestSide)
+{
+    deferredNames = &textureNames;
+    knownLargestSide = largestSide;
+}
+
+void ResourceStore::uploadDeferred()
+{
+    for (const TextureUpload& upload : deferredUploads)
+        makeTexture(upload);
+    deferredUploads.clear();
+    deferredNames = nullptr;
+    knownLargestSide = 0;
+}
+
+bool ResourceStore::textureFits(int textureWidth, int textureHeight) const
+{
+    const int largestSide = knownLargestSide > 0 ? knownLargestSide : largestTextureSide();
+    return textureWidth <= largestSide && textureHeight <= largestSide;
+}
+
+// Makes the texture now, or names it and leaves it for uploadDeferred; the
+// name, or 0 when the deferred names ran out.
+uint32_t ResourceStore::addTexture(TextureUpload upload)
+{
+    if (!deferredNames) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        upload.texture = texture;
+        makeTexture(upload);
+    } else if (deferredNames->empty()) {
+        namesExhausted = true;
+        return 0;
+    } else {
+        upload.texture = deferredNames->back();
+        deferredNames->pop_back();
+    }
+    createdTextures.push_back(upload.texture);
+    const uint32_t texture = upload.texture;
+    if (deferredNames)
+        deferredUploads.push_back(std::move(upload));
+    return texture;
+}
+
+// The texture bound, with filter and wrap set in both directions, and its
+// pixels; a picture's leaves texturing on.
+void ResourceStore::makeTexture(const TextureUpload& upload)
+{
+    if (upload.pixels)
+        glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, upload.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, upload.filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, upload.filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, upload.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, upload.wrap);
+    glTexImage2D(GL_TEXTURE_2D, 0, upload.format, upload.side[0], upload.side[1], 0, upload.format, GL_UNSIGNED_BYTE,
+                 upload.pixels ? upload.pixels->pixels : nullptr);
+}
+
 bool ResourceStore::addImage(const std::string& name, const std::string& file, int filter, int wrap)
 {
     const std::shared_ptr<SDL_Surface> picture = pictureDecoder(file);
@@ -143,10 +185,12 @@ bool ResourceStore::addImage(const std::string& name, const std::string& file, i
         append(name, record);
         return true;
     } else {
-        record.texture = uploadPicture(picture.get(), record, filter, wrap);
+        // The picture upright in the lower-left corner, transparent black around it.
+        Surface enlarged(enlargeUpsideDown(picture.get(), record.textureWidth, record.textureHeight));
+        if (enlarged)
+            record.texture = addTexture(
+                TextureUpload{0, {record.textureWidth, record.textureHeight}, GL_RGBA, filter, wrap, std::move(enlarged)});
     }
-    if (record.texture != 0)
-        createdTextures.push_back(record.texture);
     append(name, record);
     return record.texture != 0;
 }
@@ -165,9 +209,7 @@ bool ResourceStore::addBuffer(const std::string& name, int width, int height, in
         append(name, record);
         return true;
     }
-    record.texture = bindNewTexture(filter, wrap);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, side, side, 0, format, GL_UNSIGNED_BYTE, nullptr);
-    createdTextures.push_back(record.texture);
+    record.texture = addTexture(TextureUpload{0, {side, side}, format, filter, wrap, nullptr});
     append(name, record);
     return true;
 }

@@ -1,12 +1,14 @@
-// The live status into a file or a pipe, and the sinks that collect what is
-// reported while they live.
+// The live status into a file or a pipe, the sinks that collect what is
+// reported while they live, and the random sequence of each thread.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Diagnostics.h"
 #include "base/LiveStatus.h"
+#include "base/Random.h"
 
 namespace {
 
@@ -68,6 +70,48 @@ TEST(ScopedDiagnosticSink, NestedSinksGiveDiagnosticsBackInTurn)
     }
     EXPECT_EQ(outer, (std::vector<std::string>{"one", "three"}));
     EXPECT_EQ(inner, (std::vector<std::string>{"vorn: two"}));
+}
+
+// A reading thread's diagnostics wait in its own sink while the program's
+// sink goes on receiving the other threads'.
+TEST(ThreadDiagnosticSink, HoldsItsThreadsDiagnosticsAlone)
+{
+    std::vector<std::string> program;
+    std::vector<std::string> held;
+    const ScopedDiagnosticSink programSink([&program](const Diagnostic& d) { program.push_back(d.message); });
+    std::thread reading([&held] {
+        const ThreadDiagnosticSink holding([&held](const Diagnostic& d) { held.push_back(d.message); });
+        report("read one");
+        {
+            const ThreadDiagnosticSink inner([&held](const Diagnostic& d) { held.push_back("inner " + d.message); });
+            report("read two");
+        }
+        report("read three");
+    });
+    reading.join();
+    report("drawn");
+    EXPECT_EQ(held, (std::vector<std::string>{"read one", "inner read two", "read three"}));
+    EXPECT_EQ(program, std::vector<std::string>{"drawn"});
+}
+
+// Each thread draws the sequence from its beginning, so that a show read
+// on one thread does not move the sequence another thread draws from.
+TEST(RandomSequence, EachThreadDrawsItsOwn)
+{
+    restartRandomSequence();
+    const std::vector<int> fresh{nextRandom(), nextRandom(), nextRandom()};
+    restartRandomSequence();
+    nextRandom();
+    const uint32_t here = randomSequencePosition();
+    std::vector<int> elsewhere;
+    std::thread other([&elsewhere] {
+        for (int i = 0; i < 3; ++i)
+            elsewhere.push_back(nextRandom());
+    });
+    other.join();
+    EXPECT_EQ(elsewhere, fresh);
+    EXPECT_EQ(randomSequencePosition(), here);
+    EXPECT_EQ(nextRandom(), fresh[1]);
 }
 
 }  // namespace

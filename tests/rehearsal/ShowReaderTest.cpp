@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Random.h"
 #include "player/GlSetup.h"
+#include "rehearsal/BackgroundReading.h"
 #include "rehearsal/ShowReader.h"
 #include "support/ChunkWriter.h"
 #include "support/CollectedDiagnostics.h"
@@ -77,7 +79,7 @@ protected:
 
     // Two pictures, a buffer and a second name for it, three layers (one
     // placed at random) and the textured model under a camera.
-    void writeFullShow()
+    void writeFullShow(const std::string& moreScript = "")
     {
         writeShow(
             "pic.png = image data/pic.png\nsky = image (data/sky.png -repeat)\nglow = buffer 128\n"
@@ -85,7 +87,7 @@ protected:
             "bg = layer sky\nlogo = layer pic.png\nghost = layer glowed\ncam = camera ()\n"
             "tri = 3ds data/tri.3ds\n",
             "@0 enable (bg logo cam tri)\n@0 logo.zoom = 40\n@0 logo.offset.x = (rand (-0.5 0.5 0.1))\n"
-            "@0 logo.rotate = (rand (0 90))\n@0 cam.pos.z = 6\n@2 enable ghost\n");
+            "@0 logo.rotate = (rand (0 90))\n@0 cam.pos.z = 6\n@2 enable ghost\n" + moreScript);
     }
 
     TempDir dir;
@@ -220,6 +222,124 @@ TEST_F(ShowReading, AThousandReadingsLeaveNoTexturesAndNoHeapBehind)
         texturesAlive += glIsTexture(name) ? 1 : 0;
     EXPECT_EQ(texturesAlive, 3) << "the last show's two pictures and its buffer";
     EXPECT_LT(heapInUse(), heapAfterWarmUp + 1024 * 1024);
+    EXPECT_EQ(diagnostics.take(), "");
+}
+
+// What a fresh start of the show in the working directory draws at t.
+std::vector<uint8_t> freshFrameAt(uint32_t t)
+{
+    restartRandomSequence();
+    Engine engine;
+    EXPECT_TRUE(engine.loadHeader() && engine.loadBlocks());
+    engine.drawFrame(t, t, width, height);
+    return readFrame();
+}
+
+// A changed show is read on a thread of its own while the show before goes
+// on drawing; once taken up it draws what a fresh start draws (textures,
+// random placements) and what it reported is held for the taker.
+TEST_F(ShowReading, OnAThreadOfItsOwnWhileTheShowBeforeDraws)
+{
+    writeShow("sky = image data/sky.png\n", "bg = layer sky\n", "@0 enable bg\n");
+    std::unique_ptr<Engine> playing = reader.read();
+    ASSERT_TRUE(playing);
+    // Many lines, so that the reading takes a while.
+    std::string keys;
+    for (int line = 0; line < 40000; ++line)
+        keys += "@3 logo.zoom = (rand (30 50))\n";
+    writeFullShow(keys);
+    const uint32_t t = 1500;
+    const std::vector<uint8_t> fresh = freshFrameAt(t);
+    ASSERT_EQ(diagnostics.take(), "");
+
+    BackgroundReading reading(reader);
+    nextRandom();  // as the show before's layers draw
+    const uint32_t drawing = randomSequencePosition();
+    reading.start(playing->textureCount());
+    int framesWhileReading = 0;
+    while (!reading.finished()) {
+        playing->drawFrame(t, 16, 64, 48);
+        framesWhileReading += reading.reading() ? 1 : 0;
+    }
+    EXPECT_GT(framesWhileReading, 0) << "the show before was held up while the new one was read";
+    std::optional<BackgroundReading::Result> read = reading.take();
+    ASSERT_TRUE(read && read->show);
+    EXPECT_TRUE(read->diagnostics.empty());
+    EXPECT_NE(randomSequencePosition(), drawing) << "the drawing goes on from where the reading left the sequence";
+    read->show->drawFrame(t, t, width, height);
+    EXPECT_TRUE(readFrame() == fresh);
+    EXPECT_EQ(reader.watch().files(),
+              (std::vector<std::string>{"data/script.txt", "data/pic.png", "data/sky.png", "data/tri.3ds"}));
+    EXPECT_EQ(diagnostics.take(), "");
+
+    reading.start(read->show->textureCount());
+    SDL_Delay(20);
+    EXPECT_FALSE(reading.take()) << "nothing changed, nothing read";
+    reading.start(read->show->textureCount());
+    reading.readNow();
+    while (!reading.finished())
+        SDL_Delay(1);
+    read = reading.take();
+    ASSERT_TRUE(read && read->show) << "read when asked, though nothing changed";
+    read->show->drawFrame(t, t, width, height);
+    EXPECT_TRUE(readFrame() == fresh);
+}
+
+TEST_F(ShowReading, AFailedReadingOnAThreadIsHeldAndLeavesTheDrawingAlone)
+{
+    writeShow("sky = image data/sky.png\n", "bg = layer sky\n", "@0 enable bg\n");
+    std::unique_ptr<Engine> playing = reader.read();
+    ASSERT_TRUE(playing);
+    writeShow("pic.png = image data/pic.png\nglow = buffer 64\n", "logo = layer pic.png\n",
+              "@0 enable logo\n@1 logo.nothing = 2\n");
+    std::string freshDiagnostics;
+    {
+        Engine fresh;
+        EXPECT_FALSE(fresh.loadHeader() && fresh.loadBlocks());
+        freshDiagnostics = diagnostics.take();
+    }
+    ASSERT_NE(freshDiagnostics, "");
+    nextRandom();
+    const uint32_t drawing = randomSequencePosition();
+    BackgroundReading reading(reader);
+    reading.start(playing->textureCount());
+    while (!reading.finished())
+        SDL_Delay(1);
+    std::optional<BackgroundReading::Result> read = reading.take();
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->show);
+    EXPECT_EQ(diagnostics.take(), "") << "nothing is reported before the taker passes it on";
+    std::string held;
+    for (const Diagnostic& diagnostic : read->diagnostics)
+        held += formatDiagnostic(diagnostic);
+    EXPECT_EQ(held, freshDiagnostics);
+    EXPECT_EQ(randomSequencePosition(), drawing);
+    EXPECT_FALSE(reader.filesChanged()) << "nothing changed since the failed reading began";
+    playing->drawFrame(0, 0, width, height);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the show before still draws";
+}
+
+// Names for textures are made ahead for twice the show playing's, at least
+// 64: a show with more is read again on the window's thread, the same.
+TEST_F(ShowReading, AShowWithMoreTexturesThanNamesAheadIsReadAgainHere)
+{
+    writeShow("", "", "");
+    std::unique_ptr<Engine> playing = reader.read();
+    ASSERT_TRUE(playing);
+    std::string images;
+    for (int n = 0; n < 80; ++n)
+        images += "sky" + std::to_string(n) + " = image data/sky.png\n";
+    writeShow(images + "pic.png = image data/pic.png\n", "logo = layer pic.png\n", "@0 enable logo\n@0 logo.zoom = 40\n");
+    const std::vector<uint8_t> fresh = freshFrameAt(0);
+    BackgroundReading reading(reader);
+    reading.start(playing->textureCount());
+    while (!reading.finished())
+        SDL_Delay(1);
+    std::optional<BackgroundReading::Result> read = reading.take();
+    ASSERT_TRUE(read && read->show);
+    EXPECT_EQ(read->show->textureCount(), 81);
+    read->show->drawFrame(0, 0, width, height);
+    EXPECT_TRUE(readFrame() == fresh);
     EXPECT_EQ(diagnostics.take(), "");
 }
 

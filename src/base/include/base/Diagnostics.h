@@ -73,6 +73,21 @@ private:
     DiagnosticSink previous;
 };
 
+// While one lives, what its thread reports goes to its sink alone, not to
+// the program's: for a thread whose diagnostics another thread passes on
+// later, in their place among its own.
+class ThreadDiagnosticSink {
+public:
+    explicit ThreadDiagnosticSink(DiagnosticSink sink);
+    ~ThreadDiagnosticSink();
+    ThreadDiagnosticSink(const ThreadDiagnosticSink&) = delete;
+    ThreadDiagnosticSink& operator=(const ThreadDiagnosticSink&) = delete;
+
+private:
+    DiagnosticSink own;
+    const DiagnosticSink* previous;
+};
+
 // While one lives, what its thread reports at the error level arrives as
 // a warning: its owner goes on whatever fails within (a picture skipped, an
 // object left out, the show silent), so nothing reported there stops the

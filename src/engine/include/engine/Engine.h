@@ -72,6 +72,15 @@ public:
     // The picture files loadBlocks will decode, in order (ScriptParser::pictureFiles).
     std::vector<std::string> pictureFiles();
 
+    // For a show read on a thread without the OpenGL context: see
+    // ResourceStore::deferTextures; call before loadBlocks, and
+    // uploadDeferredTextures on the context's thread before drawing.
+    void deferTextures(std::vector<uint32_t>& names, int largestSide) { resources.deferTextures(names, largestSide); }
+    void uploadDeferredTextures() { resources.uploadDeferred(); }
+    bool deferredTextureNamesRanOut() const { return resources.deferredNamesRanOut(); }
+    // The show's named textures (pictures, buffers and references).
+    int textureCount() const { return resources.count(); }
+
     // What the show holds, for tools that check it. The parameter table of
     // the object declared under that name, with entry count -1 and index -1
     // when there is none; the number of objects made; whether a resource of

@@ -42,6 +42,19 @@ public:
     // not made. 0, the default, makes every texture.
     void describeOnlyAbove(uint64_t bytes) { describeLimit = bytes; }
 
+    // For a store filled on a thread without the OpenGL context: each
+    // texture takes a name from the back of `textureNames` (made beforehand in the
+    // context; the store owns the names it takes), the largest texture side
+    // is the one given, and the pixels wait for uploadDeferred, which the
+    // context's thread calls before the textures are drawn. When the names
+    // run out, the textures after are left out (name 0) and
+    // deferredNamesRanOut says so. The vector must outlive the filling.
+    void deferTextures(std::vector<uint32_t>& textureNames, int largestSide);
+    // Makes the textures left for later, in the order they were added; from
+    // then on the store makes them at once again.
+    void uploadDeferred();
+    bool deferredNamesRanOut() const { return namesExhausted; }
+
     // filter (GL_LINEAR, GL_NEAREST) and wrap (GL_CLAMP, GL_REPEAT) apply in
     // both directions. An undecodable file adds nothing; a picture too large
     // for a texture is added with texture name 0. Both return false.
@@ -65,6 +78,11 @@ public:
     uint64_t textureBytes() const { return bytesOfTextures; }
 
 private:
+    struct TextureUpload;
+
+    bool textureFits(int textureWidth, int textureHeight) const;
+    uint32_t addTexture(TextureUpload upload);
+    static void makeTexture(const TextureUpload& upload);
     void reportTooLarge(const std::string& name, int textureWidth, int textureHeight) const;
     void append(const std::string& name, const TextureRecord& record);
     // Counts a texture of `bytes`; false when it is only to be described.
@@ -75,6 +93,10 @@ private:
     std::vector<std::string> names;
     std::vector<TextureRecord> records;     // parallel to names
     std::vector<uint32_t> createdTextures;  // not those of references, which share them
+    std::vector<uint32_t>* deferredNames = nullptr;  // set while textures are deferred
+    std::vector<TextureUpload> deferredUploads;
+    int knownLargestSide = 0;  // 0: asked of the context
+    bool namesExhausted = false;
     uint64_t describeLimit = 0;
     uint64_t bytesOfTextures = 0;
 };

@@ -1,0 +1,111 @@
+#include "rehearsal/BackgroundReading.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "base/Random.h"
+
+namespace {
+
+constexpr int fewestNamesAhead = 64;
+constexpr uint32_t watchIntervalMs = 5;
+
+}  // namespace
+
+BackgroundReading::BackgroundReading(ShowReader& showReader) : reader(showReader) {}
+
+BackgroundReading::~BackgroundReading()
+{
+    take();
+    if (!names.empty())
+        glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
+void BackgroundReading::start(int texturesPlaying)
+{
+    const size_t wanted = static_cast<size_t>(std::max(fewestNamesAhead, 2 * texturesPlaying));
+    if (names.size() < wanted) {
+        const size_t had = names.size();
+        names.resize(wanted);
+        glGenTextures(static_cast<GLsizei>(wanted - had), names.data() + had);
+    }
+    GLint largestSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
+    largestTextureSide = largestSide;
+    stopping = false;
+    watching = true;
+    thread = SDL_CreateThread(watchOnThread, this);
+}
+
+int BackgroundReading::watchOnThread(void* reading)
+{
+    auto& self = *static_cast<BackgroundReading*>(reading);
+    while (!self.stopping && !self.readIfChanged())
+        SDL_Delay(watchIntervalMs);
+    return 0;
+}
+
+bool BackgroundReading::finished()
+{
+    if (watching && !thread && !done)
+        readIfChanged();
+    return done;
+}
+
+bool BackgroundReading::readIfChanged()
+{
+    if (!readAsked && !reader.filesChanged())
+        return false;
+    readAsked = false;
+    begunTick = SDL_GetTicks();
+    begun = true;
+    read(true);
+    done = true;
+    return true;
+}
+
+void BackgroundReading::read(bool deferTextures)
+{
+    const ThreadDiagnosticSink holding([this](const Diagnostic& diagnostic) { held.push_back(diagnostic); });
+    show = reader.begin();
+    if (deferTextures)
+        show->deferTextures(names, largestTextureSide);
+    succeeded = show->loadHeader() && reader.readBlocks(*show);
+    randomPosition = randomSequencePosition();
+}
+
+void BackgroundReading::stop()
+{
+    stopping = true;
+    if (thread)
+        SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+    watching = false;
+}
+
+std::optional<BackgroundReading::Result> BackgroundReading::take()
+{
+    stop();
+    if (!done)
+        return std::nullopt;
+    if (show->deferredTextureNamesRanOut()) {
+        show.reset();
+        held.clear();
+        read(false);
+    }
+    if (succeeded)
+        show->uploadDeferredTextures();
+    reader.finish(*show, succeeded);
+    if (succeeded)
+        returnToRandomSequencePosition(randomPosition);
+    else
+        show.reset();
+    Result result{std::move(show), std::move(held), SDL_GetTicks() - begunTick};
+    held.clear();
+    begun = false;
+    done = false;
+    return result;
+}
