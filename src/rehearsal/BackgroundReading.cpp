@@ -15,11 +15,13 @@ constexpr uint32_t watchIntervalMs = 5;
 
 }  // namespace
 
-BackgroundReading::BackgroundReading(ShowReader& showReader) : reader(showReader) {}
+BackgroundReading::BackgroundReading(ShowReader& showReader) : reader(showReader), ended(SDL_CreateSemaphore(0)) {}
 
 BackgroundReading::~BackgroundReading()
 {
     take();
+    if (ended)
+        SDL_DestroySemaphore(ended);
     if (!names.empty())
         glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
 }
@@ -64,7 +66,17 @@ bool BackgroundReading::readIfChanged()
     begun = true;
     read(true);
     done = true;
+    if (ended)
+        SDL_SemPost(ended);
     return true;
+}
+
+void BackgroundReading::waitForEnd(uint32_t milliseconds)
+{
+    if (ended)
+        SDL_SemWaitTimeout(ended, milliseconds);
+    else
+        SDL_Delay(milliseconds);
 }
 
 void BackgroundReading::read(bool deferTextures)
@@ -107,5 +119,7 @@ std::optional<BackgroundReading::Result> BackgroundReading::take()
     held.clear();
     begun = false;
     done = false;
+    while (ended && SDL_SemTryWait(ended) == 0) {
+    }
     return result;
 }

@@ -207,7 +207,7 @@ int Rehearsal::run()
         status.show(statusText(), statusEvent, tick);
         statusEvent = false;
         if (!drew)
-            SDL_Delay(reading.reading() ? 1 : idleSleepMs);
+            reading.waitForEnd(idleSleepMs);
     }
 }
 

@@ -46,6 +46,8 @@ public:
     // A reading has begun and is not taken up yet; it has ended.
     bool reading() const { return begun.load(); }
     bool finished();
+    // Sleeps for that long, or until a reading ends if that is sooner.
+    void waitForEnd(uint32_t milliseconds);
 
     // Stops watching, waiting for a reading begun to end.
     void stop();
@@ -63,6 +65,7 @@ private:
 
     ShowReader& reader;
     SDL_Thread* thread = nullptr;
+    SDL_sem* ended;  // posted when a reading ends; null when none could be made
     bool watching = false;
     std::atomic<bool> stopping{false};
     std::atomic<bool> readAsked{false};
