@@ -184,6 +184,15 @@ protected:
         ASSERT_TRUE(player.load(dir.path() + "/" + name));
     }
 
+    // Waits until the driver has written that many blocks (for at most 10
+    // s): a moment early in the tone however fast the driver runs.
+    void waitForBlocks(int blocks)
+    {
+        const Uint32 deadline = SDL_GetTicks() + 10000;
+        while (blocksWritten(captureFile) < blocks && SDL_GetTicks() < deadline)
+            SDL_Delay(5);
+    }
+
     // Waits for the music's end; what was heard.
     std::vector<Loudness> heard()
     {
@@ -198,10 +207,16 @@ TEST_F(MusicMovesTest, PlayFromGoesToThePositionWhateverPlayedBefore)
 {
     loadTone("tone.ogg");
     ASSERT_TRUE(player.play(0));
-    SDL_Delay(100);
+    waitForBlocks(2);
     EXPECT_TRUE(player.playFrom(2000));
+    // However fast the driver writes: what was in the file by then, and what
+    // was on its way there (a buffer of 4096 samples, about one block, and
+    // what the driver's file had not flushed yet, under half a block).
+    const int writtenBeforeTheMove = blocksWritten(captureFile) + 2;
+    ASSERT_LT(writtenBeforeTheMove, toneBlocksPerPart) << "the quiet part was over before the move";
     const std::vector<Loudness> blocks = heard();
-    EXPECT_LE(countBlocks(blocks, Loudness::Quiet), 4) << "only what played before the move";
+    EXPECT_GE(countBlocks(blocks, Loudness::Quiet), 1);
+    EXPECT_LE(countBlocks(blocks, Loudness::Quiet), writtenBeforeTheMove) << "only what played before the move";
     EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), 10, 1) << "the last second of the tone";
 }
 
@@ -219,7 +234,7 @@ TEST_F(MusicMovesTest, PausedMusicResumesWhereItWas)
 {
     loadTone("tone.ogg");
     ASSERT_TRUE(player.playFrom(0));
-    SDL_Delay(150);
+    waitForBlocks(2);
     player.pause();
     SDL_Delay(400);
     player.resume();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -42,6 +43,14 @@ std::vector<Loudness> blockLoudness(const std::string& rawFile)
 int countBlocks(const std::vector<Loudness>& blocks, Loudness kind)
 {
     return static_cast<int>(std::count(blocks.begin(), blocks.end(), kind));
+}
+
+int blocksWritten(const std::string& rawFile)
+{
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(rawFile, error);
+    const uintmax_t blockBytes = samplesPerBlock * sizeof(int16_t);
+    return error ? 0 : static_cast<int>((bytes + blockBytes - 1) / blockBytes);
 }
 
 bool writeTestTone(const std::string& file)

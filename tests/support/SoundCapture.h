@@ -9,6 +9,9 @@ enum class Loudness { Silent, Quiet, Loud, Other };
 // The loudness of each 100 ms block of the file; empty when it cannot be read.
 std::vector<Loudness> blockLoudness(const std::string& rawFile);
 int countBlocks(const std::vector<Loudness>& blocks, Loudness kind);
+// How many 100 ms blocks have been written to the file so far, one partly
+// written counted; 0 when there is no file.
+int blocksWritten(const std::string& rawFile);
 
 // Writes a stereo Ogg Vorbis or WAV test tone (the extension decides) with
 // sox: 1.5 s of a quiet 440 Hz sine, then 1.5 s of a loud 880 Hz sine.
