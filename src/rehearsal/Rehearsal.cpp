@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "rehearsal/BackgroundReading.h"
 #include "ShowSources.h"
 #include "StatusLine.h"
 #include "base/Diagnostics.h"
@@ -18,6 +17,7 @@
 #include "player/Interrupts.h"
 #include "player/ShowStage.h"
 #include "reading/ValueListing.h"
+#include "rehearsal/BackgroundReading.h"
 #include "rehearsal/CameraFlight.h"
 #include "rehearsal/ShowReader.h"
 #include "rehearsal/Transport.h"
