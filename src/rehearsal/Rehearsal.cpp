@@ -46,7 +46,7 @@ FlightControls heldControls()
 {
     const Uint8* keys = SDL_GetKeyState(nullptr);
     const auto held = [keys](SDLKey key) { return keys[key] != 0; };
-    const auto axis = [&held](bool towards, bool away) { return (towards ? 1 : 0) - (away ? 1 : 0); };
+    const auto axis = [](bool towards, bool away) { return (towards ? 1 : 0) - (away ? 1 : 0); };
     FlightControls controls;
     controls.forward = axis(held(SDLK_w), held(SDLK_s));
     controls.right = axis(held(SDLK_d), held(SDLK_a));
