@@ -8,7 +8,7 @@ namespace {
 
 std::mutex sinkMutex;
 DiagnosticSink currentSink;
-thread_local int nonFatalScopes = 0;                // NonFatalScope objects alive on this thread
+thread_local int nonFatalScopes = 0;                      // NonFatalScope objects alive on this thread
 thread_local const DiagnosticSink* threadSink = nullptr;  // the innermost ThreadDiagnosticSink's
 
 // Length of the valid UTF-8 sequence at text[at], or 0 when there is none.

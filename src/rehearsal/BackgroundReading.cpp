@@ -119,7 +119,6 @@ std::optional<BackgroundReading::Result> BackgroundReading::take()
     held.clear();
     begun = false;
     done = false;
-    while (ended && SDL_SemTryWait(ended) == 0) {
-    }
+    while (ended && SDL_SemTryWait(ended) == 0) {}
     return result;
 }

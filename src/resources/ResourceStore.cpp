@@ -188,8 +188,8 @@ bool ResourceStore::addImage(const std::string& name, const std::string& file, i
         // The picture upright in the lower-left corner, transparent black around it.
         Surface enlarged(enlargeUpsideDown(picture.get(), record.textureWidth, record.textureHeight));
         if (enlarged)
-            record.texture = addTexture(
-                TextureUpload{0, {record.textureWidth, record.textureHeight}, GL_RGBA, filter, wrap, std::move(enlarged)});
+            record.texture = addTexture(TextureUpload{
+                0, {record.textureWidth, record.textureHeight}, GL_RGBA, filter, wrap, std::move(enlarged)});
     }
     append(name, record);
     return record.texture != 0;

@@ -87,7 +87,8 @@ protected:
             "bg = layer sky\nlogo = layer pic.png\nghost = layer glowed\ncam = camera ()\n"
             "tri = 3ds data/tri.3ds\n",
             "@0 enable (bg logo cam tri)\n@0 logo.zoom = 40\n@0 logo.offset.x = (rand (-0.5 0.5 0.1))\n"
-            "@0 logo.rotate = (rand (0 90))\n@0 cam.pos.z = 6\n@2 enable ghost\n" + moreScript);
+            "@0 logo.rotate = (rand (0 90))\n@0 cam.pos.z = 6\n@2 enable ghost\n" +
+                moreScript);
     }
 
     TempDir dir;
@@ -329,7 +330,8 @@ TEST_F(ShowReading, AShowWithMoreTexturesThanNamesAheadIsReadAgainHere)
     std::string images;
     for (int n = 0; n < 80; ++n)
         images += "sky" + std::to_string(n) + " = image data/sky.png\n";
-    writeShow(images + "pic.png = image data/pic.png\n", "logo = layer pic.png\n", "@0 enable logo\n@0 logo.zoom = 40\n");
+    writeShow(images + "pic.png = image data/pic.png\n", "logo = layer pic.png\n",
+              "@0 enable logo\n@0 logo.zoom = 40\n");
     const std::vector<uint8_t> fresh = freshFrameAt(0);
     BackgroundReading reading(reader);
     reading.start(playing->textureCount());

@@ -91,8 +91,8 @@ private:
     ReportLine reportLine;
     DecodePicture pictureDecoder;
     std::vector<std::string> names;
-    std::vector<TextureRecord> records;     // parallel to names
-    std::vector<uint32_t> createdTextures;  // not those of references, which share them
+    std::vector<TextureRecord> records;              // parallel to names
+    std::vector<uint32_t> createdTextures;           // not those of references, which share them
     std::vector<uint32_t>* deferredNames = nullptr;  // set while textures are deferred
     std::vector<TextureUpload> deferredUploads;
     int knownLargestSide = 0;  // 0: asked of the context
