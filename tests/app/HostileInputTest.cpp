@@ -169,11 +169,17 @@ TEST(HostileSignals, EndTheLoadPromptlyWithStatusOne)
         TempDir dir;
         dir.write("data/script.txt", longLoadingScript());
         PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // The banner comes before the script is read; the expansion then
+        // takes about a second before it stops at the line limit.
+        while (player.running() && player.standardOutput().find("Build time") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(player.running()) << "the load ended too soon to be interrupted";
         player.sendSignal(signal);
         ASSERT_TRUE(player.waitForExit(3000)) << "still loading after signal " << signal;
         EXPECT_EQ(player.exitStatus(), 1) << player.standardError();
+        EXPECT_EQ(player.standardError().find("too many lines"), std::string::npos)
+            << "the signal ended the load, not the expansion's limit:\n"
+            << player.standardError();
     }
 }
 
