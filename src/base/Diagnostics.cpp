@@ -1,5 +1,6 @@
 #include "base/Diagnostics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -144,6 +145,14 @@ std::string formatDiagnostic(const Diagnostic& diagnostic)
 
 namespace {
 
+// U+0080 to U+009F: control characters that terminals act on (U+009B starts
+// an escape sequence, U+0085 ends a line) although they are valid UTF-8.
+bool isC1Control(const std::string& text, size_t at)
+{
+    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+           static_cast<unsigned char>(text[at + 1]) < 0xA0;
+}
+
 std::string escapedText(const std::string& text, bool keepLineEnds)
 {
     std::string safe;
@@ -155,15 +164,16 @@ std::string escapedText(const std::string& text, bool keepLineEnds)
             continue;
         }
         const size_t sequence = c >= 0x80 ? utf8SequenceLength(text, at) : 0;
-        if (sequence > 0) {
+        if (sequence > 0 && !isC1Control(text, at)) {
             safe.append(text, at, sequence);
             at += sequence;
             continue;
         }
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02x", c);
-        safe += escape;
-        ++at;
+        for (const size_t end = at + std::max<size_t>(sequence, 1); at < end; ++at) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[at]));
+            safe += escape;
+        }
     }
     return safe;
 }

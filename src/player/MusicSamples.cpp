@@ -19,9 +19,28 @@ MusicSamples::MusicSamples(const std::string& file)
     }
     if (!sound)
         return;
-    frameCount = std::max<sf_count_t>(info.frames, 0);
     rate = info.samplerate;
     channelCount = info.channels;
+    // A truncated or damaged file may not know its length (SF_COUNT_MAX):
+    // its length is then as far as it can be decoded.
+    frameCount = info.frames < SF_COUNT_MAX ? std::max<sf_count_t>(info.frames, 0) : decodableFrames();
+}
+
+int64_t MusicSamples::decodableFrames()
+{
+    int64_t frames = 0;
+    for (;;) {
+        const size_t got = read(blockFrames).size() / static_cast<size_t>(channelCount);
+        if (got == 0)
+            break;
+        frames += static_cast<int64_t>(got);
+    }
+    if (sf_seek(sound, 0, SEEK_SET) != 0) {
+        sf_close(sound);
+        sound = nullptr;
+        return 0;
+    }
+    return frames;
 }
 
 MusicSamples::~MusicSamples()
@@ -34,7 +53,10 @@ uint32_t MusicSamples::lengthMs() const
 {
     if (!sound)
         return 0;
-    return static_cast<uint32_t>(std::min<int64_t>(frameCount * 1000 / rate, UINT32_MAX));
+    const int64_t seconds = frameCount / rate;
+    if (seconds >= UINT32_MAX / 1000)
+        return UINT32_MAX;
+    return static_cast<uint32_t>(seconds * 1000 + frameCount % rate * 1000 / rate);
 }
 
 bool MusicSamples::seek(uint32_t ms)

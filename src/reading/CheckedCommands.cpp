@@ -1,7 +1,9 @@
 #include "reading/CheckingHost.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "BlockKeywords.h"
 #include "CheckWords.h"
@@ -18,6 +20,25 @@ namespace {
 bool inRange(uint32_t time)
 {
     return time < latestShowTime;
+}
+
+// The curve's span, also where a number it is made of is infinite: its
+// value at a few points then tells whether it reaches infinity or no number.
+ValueSpan reachedSpan(const RampCurve& curve, float a, float b)
+{
+    const bool finiteNumbers = std::isfinite(a) && std::isfinite(b) &&
+                               (curve.form == CurveForm::Line || (std::isfinite(curve.p) && std::isfinite(curve.q)));
+    if (finiteNumbers)
+        return curveSpan(curve, a, b);
+    ValueSpan span{std::min(a, b), std::max(a, b)};
+    for (int step = 1; step < 8; ++step) {
+        const double value = curveValue(curve, a, b, step / 8.0);
+        if (std::isnan(value))
+            return ValueSpan{value, value};
+        span.low = std::min(span.low, value);
+        span.high = std::max(span.high, value);
+    }
+    return span;
 }
 
 // "1.125", "-0.04", "180": up to 3 significant digits, the way a script writes them.
@@ -119,6 +140,7 @@ bool CheckingHost::setParameter(const std::string& object, const std::string& pa
                 [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, [&] { return unreadObject(object); });
     if (accepted) {
         keyAccepted(keyed, time, time, 1);
+        checkFinite("the key of ", keyed, ValueSpan{value, value});
         if (observer)
             observer->keyAccepted({object, parameter, time, value, false, time, value, RampCurve(), parser.origin()});
     }
@@ -152,6 +174,8 @@ bool CheckingHost::passRamp(const std::string& object, const std::string& parame
                 [&] { return refusedKeyNotes(object, &parameter, keyed, time); }, [&] { return unreadObject(object); });
     if (accepted) {
         keyAccepted(keyed, time, endTime, 2);
+        checkFinite(curve.form == CurveForm::Line ? "the ramp of " : "the curve of ", keyed,
+                    reachedSpan(curve, value, endValue));
         if (observer)
             observer->keyAccepted({object, parameter, time, value, true, endTime, endValue, curve, parser.origin()});
     }
@@ -180,6 +204,20 @@ void CheckingHost::checkCurveRange(const std::string& object, const std::string&
     checkReport.add(Level::Warning, at("the curve of " + object + "." + parameter + " " + reach +
                                        ", outside the range " + numberText(range->low) + " to " +
                                        numberText(range->high) + " of a " + facts->second.kind + "'s " + parameter));
+}
+
+// A number the script writes with too many digits, or a curve thrown far
+// enough by its controls, gives the parameter an infinite value (or none).
+void CheckingHost::checkFinite(const char* what, const std::string& keyed, const ValueSpan& span)
+{
+    const double largest = std::numeric_limits<float>::max();
+    if (span.low >= -largest && span.high <= largest)
+        return;
+    const std::string reach = std::isnan(span.low) || std::isnan(span.high) ? "is not a number (nan) somewhere"
+                              : span.low < -largest                         ? "reaches -inf"
+                                                                            : "reaches inf";
+    checkReport.add(Level::Warning,
+                    at(what + keyed + " " + reach + ": a parameter holds numbers up to 3.4e38 either side of 0"));
 }
 
 bool CheckingHost::setEnabled(const std::string& object, uint32_t time, bool on, int track)

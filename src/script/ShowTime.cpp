@@ -44,6 +44,20 @@ std::optional<BarAndBeat> barAndBeat(uint32_t ms, const Tempo& tempo)
     return BarAndBeat{std::to_string(hundredths / perBar), decimalText(hundredths % perBar, 100)};
 }
 
+// The script reads "-" or "." as the number 0; a time given outside the
+// script ("@-", "#1.") is taken only with a digit in each of its numbers.
+bool numbersHaveDigits(std::string_view time)
+{
+    const auto hasDigit = [](std::string_view number) {
+        return std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view rest = time.substr(1);
+    const size_t point = time[0] == '#' ? rest.find('.') : std::string_view::npos;
+    if (point == std::string_view::npos)
+        return hasDigit(rest);
+    return hasDigit(rest.substr(0, point)) && hasDigit(rest.substr(point + 1));
+}
+
 }  // namespace
 
 double msPerBeat(const Tempo& tempo)
@@ -74,12 +88,12 @@ int32_t timeToMs(const std::string& token, const Tempo& tempo)
 
 bool isShowTime(const std::string& text)
 {
-    return isPlainTime(text) && timeToMs(text, Tempo()) >= 0;
+    return isPlainTime(text) && numbersHaveDigits(text) && timeToMs(text, Tempo()) >= 0;
 }
 
 bool readShowTime(const std::string& text, const Tempo& tempo, uint32_t& ms)
 {
-    if (!isPlainTime(text))
+    if (!isPlainTime(text) || !numbersHaveDigits(text))
         return false;
     const int32_t time = timeToMs(text, tempo);
     if (time < 0)

@@ -51,6 +51,9 @@ void completeModel(CheckedShow& checked, TimelineModel& model)
         uint32_t to = 0;
         drawnSpan(model, from, to);
         model.loudness = musicLoudness(show.musicFile(), std::max(from, model.startMs), to);
+    } else if (!show.musicFile().empty()) {
+        reportFromProgram(show.musicFile() + ": the music cannot be decoded, so the picture has no loudness lane",
+                          Level::Warning);
     }
 }
 

@@ -28,6 +28,6 @@ int printValues(const ValuesOptions& options)
         reportFromProgram("--values: '" + options.time + "' is not a time of this show");
         return 1;
     }
-    std::cout << valueListing(show, sources, t, scriptFile) << std::flush;
+    std::cout << terminalSafe(valueListing(show, sources, t, scriptFile)) << std::flush;
     return 0;
 }

@@ -70,6 +70,10 @@ TEST(CommandLine, MisuseGetsOneLineNamingWhatIsWrong)
         {{"--start", "12"}, naming("--start")},
         {{"--start=@-1"}, naming("--start")},
         {{"--end", "#x.1"}, naming("--end")},
+        {{"--values", "@-"}, naming("--values")},
+        {{"--values", "@."}, naming("--values")},
+        {{"--start=#1."}, naming("--start")},
+        {{"--end=#-.2"}, naming("--end")},
         {{"--end"}, naming("--end")},
         {{"first", "second"}, naming("second")},
         // The rehearsal's loop.

@@ -87,6 +87,26 @@ const CheckCase cases[] = {
      "ramp's first value and the value after its second\n"
      "2 errors, 3 warnings; 2 objects, 10 keys (4 curved ramps), 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
      1},
+    {"ValuesNoFloatHoldsAreWarnedOfWithTheirLine",
+     music + "Resources\n  logo = image data/logo.png\nEnd\nObjects\n  logo = layer logo\n  cam = camera ()\nEnd\n"
+             "Script\n  @0 enable (logo cam)\n"
+             "  @0 logo.alpha = 0 to 1 in @0.1 using bezier (1000000000000000000000000000000000000000 "
+             "-1000000000000000000000000000000000000000)\n"
+             "  @0 cam.fovy = 0 to 1 in @0.1 using catmull (1000000000000000000000000000000000000000 2)\n"
+             "  @0 logo.zoom = 11000000000000000000000000000000000000000\n"
+             "  @0 logo.offset.x = 0 to -1000000000000000000000000000000000000000 in @0.1\n"
+             "  @0.3 end\nEnd\n",
+     "data/script.txt:13: warning: the curve of logo.alpha is not a number (nan) somewhere: a parameter holds numbers "
+     "up to 3.4e38 either side of 0: @0 logo.alpha = 0 to 1 in @0.1 using bezier "
+     "(1000000000000000000000000000000000000000 -1000000000000000000000000000000000000000)\n"
+     "data/script.txt:14: warning: the curve of cam.fovy reaches -inf: a parameter holds numbers up to 3.4e38 "
+     "either side of 0: @0 cam.fovy = 0 to 1 in @0.1 using catmull (1000000000000000000000000000000000000000 2)\n"
+     "data/script.txt:15: warning: the key of logo.zoom reaches inf: a parameter holds numbers up to 3.4e38 either "
+     "side of 0: @0 logo.zoom = 11000000000000000000000000000000000000000\n"
+     "data/script.txt:16: warning: the ramp of logo.offset.x reaches -inf: a parameter holds numbers up to 3.4e38 "
+     "either side of 0: @0 logo.offset.x = 0 to -1000000000000000000000000000000000000000 in @0.1\n"
+     "0 errors, 4 warnings; 2 objects, 9 keys (2 curved ramps), 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n",
+     0},
     {"Clean", music + logo + "Script\n  #0.0 enable logo\n  #0.0 logo.alpha = 0 to 1 in #0.1\n  @0.3 end\nEnd\n",
      "0 errors, 0 warnings; 1 object, 3 keys, 1 track; 0.3 s long (0 bars 0.3 beats at 60 bpm)\n", 0},
     {"EveryLineNotOnlyTheFirst",

@@ -158,6 +158,31 @@ TEST(TimelineMode, LoudnessFollowsTheMusicFromTheShowsStart)
     EXPECT_EQ(SvgDocument(readWholeFile(dir.path() + "/silent.svg")).find("//s:path[@class='loudness']").size(), 0u);
 }
 
+// A music file cut short has no length in its header: its loudness is drawn
+// as far as it can be decoded. One that cannot be decoded at all is named.
+TEST(TimelineMode, MusicCutShortIsDrawnAsFarAsItReadsAndUndecodableMusicIsNamed)
+{
+    TempDir dir;
+    writeShow(dir, "Header\n  music = data/music.ogg\nEnd\n" + emptyBlocks + "Script\n  @3 end\nEnd\n");
+    const std::string music = readWholeFile(dir.path() + "/data/music.ogg");
+    dir.write("data/music.ogg", music.substr(0, music.size() * 2 / 3));
+    const PlayerRun cut = drawTimeline(dir, {"cut.svg", "--size", "1240x400"});
+    ASSERT_EQ(cut.exitStatus, 0) << cut.err;
+    EXPECT_EQ(cut.err, "");
+    const SvgDocument svg(readWholeFile(dir.path() + "/cut.svg"));
+    const std::vector<xmlNodePtr> outline = svg.find("//s:path[@class='loudness']");
+    ASSERT_EQ(outline.size(), 1u) << "the part that could be read has its lane";
+    const std::string d = SvgDocument::attribute(outline[0], "d");
+    const auto x = [](double ms) { return 240 + ms * (1216 - 240) / 3000.0; };
+    EXPECT_LT(loudnessTop(d, x(1000)), loudnessTop(d, x(2900)) - 5) << "loud where it was read, flat after: " << d;
+
+    dir.write("data/music.ogg", music.substr(0, 100));
+    const PlayerRun none = drawTimeline(dir, {"none.svg"});
+    ASSERT_EQ(none.exitStatus, 0) << none.err;
+    EXPECT_EQ(none.err, "vorn: data/music.ogg: the music cannot be decoded, so the picture has no loudness lane\n");
+    EXPECT_EQ(SvgDocument(readWholeFile(dir.path() + "/none.svg")).find("//s:path[@class='loudness']").size(), 0u);
+}
+
 // The rendered formats, as other programs read them: the size asked for.
 TEST(TimelineMode, PngAndPdfAreWrittenAndReadable)
 {

@@ -37,6 +37,19 @@ TEST(Values, ListsTheValuesAtTheTimeOfTheShowFolderGiven)
     EXPECT_TRUE(std::regex_search(run.out, std::regex("\n  alpha = 1 +default\n"))) << run.out;
 }
 
+// Names are the script's words, which may hold bytes a terminal acts on.
+TEST(Values, NamesReachTheTerminalEscaped)
+{
+    TempDir show;
+    show.write("data/script.txt",
+               "Objects\n  a\x1b[2J\xc2\x9b"
+               "b = layer ()\nEnd\nScript\n  #0.0 enable a\x1b[2J\xc2\x9b"
+               "b\nEnd\nResources\nEnd\nHeader\nEnd\n");
+    const PlayerRun run = runWithoutDisplay(show.path(), {"--values", "@0"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("at #0.0 (0 s)\na\\x1b[2J\\xc2\\x9bb (layer) on in track 0", 0), 0u) << run.out;
+}
+
 TEST(Values, AShowThePlayerWouldNotStartGetsOneLine)
 {
     TempDir show;

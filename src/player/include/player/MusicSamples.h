@@ -30,6 +30,11 @@ public:
     const std::vector<float>& read(size_t frames);
 
 private:
+    static constexpr size_t blockFrames = 16384;
+    // Decodes the file to its end to count its frames, then goes back to
+    // its start; closes it when it cannot go back.
+    int64_t decodableFrames();
+
     SNDFILE* sound = nullptr;
     int64_t frameCount = 0;
     int rate = 0;

@@ -165,6 +165,7 @@ private:
                   float endValue, const RampCurve& curve);
     void checkCurveRange(const std::string& object, const std::string& parameter, float value, float endValue,
                          const RampCurve& curve);
+    void checkFinite(const char* what, const std::string& keyed, const ValueSpan& span);
     void checkTime(uint32_t time);
     void keyAccepted(const std::string& keyed, uint32_t time, uint32_t latest, int count);
     void onScriptLine(const TokenList& tokens);
