@@ -39,6 +39,10 @@ TEST(SplitTokens, SeparatorsQuotesGroupsAndEscapes)
         {"a\\\\b", {"a\\b"}},
         {"a\\bc", {"ac"}},
         {"a\\ b", {"a", "b"}},
+        // The guide's examples.
+        {"title = \"The \\\"Best\\\" Show\"", {"title", "=", "The \"Best\" Show"}},
+        {"q\\(r", {"q(", "r"}},
+        {"data/x\\yz.png", {"data/xz.png"}},
         {"x) y", {"x)", "y"}},
         {"(a \"b c\" d)", {"a \"b c\" d"}},
         {"(a (b) c) (d)", {"a (b) c", "d"}},
