@@ -12,6 +12,10 @@ namespace {
 
 constexpr int fewestNamesAhead = 64;
 constexpr uint32_t watchIntervalMs = 5;
+// Files unchanged for this long are taken as saved; a save that goes on
+// changing them is not waited for longer than the most.
+constexpr uint32_t settledMs = 40;
+constexpr uint32_t mostSettlingMs = 1000;
 
 }  // namespace
 
@@ -65,6 +69,11 @@ bool BackgroundReading::readIfChanged()
     begunTick = SDL_GetTicks();
     begun = true;
     read(true);
+    if (!succeeded && changedWhileRead()) {
+        readTooSoon = std::move(show);
+        held.clear();
+        read(true);
+    }
     done = true;
     if (ended)
         SDL_SemPost(ended);
@@ -89,6 +98,22 @@ void BackgroundReading::read(bool deferTextures)
     randomPosition = randomSequencePosition();
 }
 
+bool BackgroundReading::changedWhileRead()
+{
+    FileWatch::Signatures seen = reader.watch().current();
+    const uint32_t began = SDL_GetTicks();
+    uint32_t unchangedSince = began;
+    while (!stopping && SDL_GetTicks() - unchangedSince < settledMs && SDL_GetTicks() - began < mostSettlingMs) {
+        SDL_Delay(watchIntervalMs);
+        FileWatch::Signatures now = reader.watch().current();
+        if (now != seen) {
+            seen = std::move(now);
+            unchangedSince = SDL_GetTicks();
+        }
+    }
+    return reader.changedSinceReadingBegan();
+}
+
 void BackgroundReading::stop()
 {
     stopping = true;
@@ -103,6 +128,7 @@ std::optional<BackgroundReading::Result> BackgroundReading::take()
     stop();
     if (!done)
         return std::nullopt;
+    readTooSoon.reset();
     if (show->deferredTextureNamesRanOut()) {
         show.reset();
         held.clear();

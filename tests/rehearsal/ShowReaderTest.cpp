@@ -320,6 +320,41 @@ TEST_F(ShowReading, AFailedReadingOnAThreadIsHeldAndLeavesTheDrawingAlone)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the show before still draws";
 }
 
+// An editor that saves in two steps may be read between them: a reading
+// that fails while the files are still changing is made again once they
+// have settled, and only a second failure is reported.
+TEST_F(ShowReading, ASaveReadWhileItIsWrittenIsReadAgainOnceItSettles)
+{
+    writeShow("sky = image data/sky.png\n", "bg = layer sky\n", "@0 enable bg\n");
+    std::unique_ptr<Engine> playing = reader.read();
+    ASSERT_TRUE(playing);
+    // Many lines, so that the first step is still being read when the second comes.
+    std::string keys;
+    for (int line = 0; line < 40000; ++line)
+        keys += "@3 bg.zoom = 40\n";
+    const std::string whole =
+        "Header\nEnd\nResources\nsky = image data/sky.png\nEnd\nObjects\nbg = layer sky\nEnd\n"
+        "Script\n@0 enable bg\n" +
+        keys + "@4 bg.zoom = 50\nEnd\n";
+    dir.write("data/script.txt", whole.substr(0, whole.size() - 10));
+
+    BackgroundReading reading(reader);
+    reading.start(playing->textureCount());
+    while (!reading.reading() && !reading.finished())
+        SDL_Delay(1);
+    dir.write("data/script.txt", whole);
+    while (!reading.finished())
+        SDL_Delay(1);
+    std::optional<BackgroundReading::Result> read = reading.take();
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->show) << "the save as it was when it settled";
+    std::string held;
+    for (const Diagnostic& diagnostic : read->diagnostics)
+        held += formatDiagnostic(diagnostic);
+    EXPECT_EQ(held, "");
+    EXPECT_EQ(diagnostics.take(), "");
+}
+
 // Names for textures are made ahead for twice the show playing's, at least
 // 64: a show with more is read again on the window's thread, the same.
 TEST_F(ShowReading, AShowWithMoreTexturesThanNamesAheadIsReadAgainHere)

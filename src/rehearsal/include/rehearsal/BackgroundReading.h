@@ -62,6 +62,10 @@ private:
     static int watchOnThread(void* reading);
     bool readIfChanged();
     void read(bool deferTextures);
+    // Whether the files read changed since the reading began, once they
+    // have stopped changing: an editor that saves in two steps may have
+    // been read between them.
+    bool changedWhileRead();
 
     ShowReader& reader;
     SDL_Thread* thread = nullptr;
@@ -75,6 +79,7 @@ private:
     int largestTextureSide = 0;
     // What the reading leaves for take.
     std::unique_ptr<Engine> show;
+    std::unique_ptr<Engine> readTooSoon;  // a reading replaced by a second one; released on the window's thread
     bool succeeded = false;
     uint32_t randomPosition = 0;
     uint32_t begunTick = 0;

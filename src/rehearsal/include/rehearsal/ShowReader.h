@@ -35,6 +35,8 @@ public:
 
     // Whether a watched file changed since the reading that named it.
     bool filesChanged() const { return !fileWatch.changedFiles().empty(); }
+    // Whether a watched file changed since the last reading began.
+    bool changedSinceReadingBegan() const { return fileWatch.current() != beforeReading; }
     const FileWatch& watch() const { return fileWatch; }
     const PictureStore& pictures() const { return pictureStore; }
 
