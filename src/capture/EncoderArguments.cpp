@@ -1,5 +1,7 @@
 #include "capture/EncoderArguments.h"
 
+#include <cstdint>
+
 #include "script/ShowTime.h"
 
 namespace {
@@ -64,4 +66,9 @@ std::vector<std::string> encoderArguments(const EncoderJob& job)
     // "file:" keeps ffmpeg from reading a colon in a name as a protocol.
     words.insert(words.end(), {"-f", job.container, "file:" + job.output});
     return words;
+}
+
+bool encoderTakesFrameSize(int width, int height)
+{
+    return (8 * static_cast<int64_t>(width) + 1024) * (static_cast<int64_t>(height) + 128) < INT32_MAX;
 }

@@ -57,6 +57,12 @@ bool VideoEncoder::check()
                           std::to_string(height));
         return false;
     }
+    if (!encoderTakesFrameSize(width, height)) {
+        reportFromProgram("a video frame of " + std::to_string(width) + "x" + std::to_string(height) +
+                          " is larger than ffmpeg encodes (about 268 million pixels, such as 16384x16000): give "
+                          "--size a smaller size, or capture PNG frames");
+        return false;
+    }
     if (!canWriteFile(target.path, overwrite))
         return false;
     if (!programOnPath(encoderProgram)) {

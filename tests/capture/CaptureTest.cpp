@@ -277,6 +277,12 @@ TEST_F(CaptureShow, BadInputGetsOneLineAndLeavesNothingBehind)
          {},
          1,
          "vorn: a video's width and height must be even, not 321x240"},
+        {"larger than the encoder takes",
+         {"--capture", "out/show.mp4", "--size", "16384x16384"},
+         {},
+         1,
+         "vorn: a video frame of 16384x16384 is larger than ffmpeg encodes \\(about 268 million pixels, such as "
+         "16384x16000\\): give --size a smaller size, or capture PNG frames"},
         {"no encoder",
          {"--capture", "out/show.mp4"},
          {"PATH=/nonexistent"},

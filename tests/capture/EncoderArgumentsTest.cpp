@@ -125,4 +125,16 @@ TEST(EncoderArguments, TheDefaultQualityEncodesFastOnOneThread)
     }
 }
 
+// Found with ffmpeg itself: at the widest side 16384x16128 is encoded and
+// 16384x16129 refused ("Invalid argument") once its first frame arrives.
+TEST(EncoderArguments, FrameSizesFfmpegTakes)
+{
+    EXPECT_TRUE(encoderTakesFrameSize(16384, 16128));
+    EXPECT_FALSE(encoderTakesFrameSize(16384, 16129));
+    EXPECT_FALSE(encoderTakesFrameSize(16384, 16384));
+    EXPECT_TRUE(encoderTakesFrameSize(16000, 16000));
+    EXPECT_TRUE(encoderTakesFrameSize(1, 16384));
+    EXPECT_TRUE(encoderTakesFrameSize(800, 600));
+}
+
 }  // namespace

@@ -27,3 +27,8 @@ struct EncoderJob {
 // from the capture's start for as long as the frames last, the container's
 // codecs in yuv420p.
 std::vector<std::string> encoderArguments(const EncoderJob& job);
+
+// Whether ffmpeg takes raw frames of this size: it refuses a picture whose
+// rows, counted at 8 bytes a pixel with 1024 bytes and 128 rows to spare,
+// reach 2 GiB (16384x16128 is the largest at the widest side OpenGL draws).
+bool encoderTakesFrameSize(int width, int height);
