@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ParameterDeclarations.h"
@@ -48,6 +49,9 @@ const float kRingAngleBound = 6.28318500518798828125f;
 const int kRingSpacing = 4;
 // Rings stop here whatever effect.amount asks for, so that a frame always ends.
 const int kRingLimit = 4000;
+// A copy that adds less than half a step of an 8-bit colour (with a margin)
+// rounds back to the pixel it is drawn over.
+const float kInvisibleCopyWeight = 0.4f / 255.0f;
 
 void beginOrtho(float left, float right, float bottom, float top)
 {
@@ -169,6 +173,15 @@ void LayerObject::drawRingBlur(const TextureRecord& record, float halfHeight) co
     if (!(amount > 0.0f))
         return;
     const float k = 5.0f * amount;
+    // Each copy adds its colour (additive) or mixes in by its opacity, both
+    // divided by k; a large effect.amount makes every copy too faint to
+    // change a pixel, and a thousand of them covering the view would take
+    // minutes a frame for nothing.
+    const float brightness = settings.brightness;
+    const float brightest = std::max({settings.r * brightness, settings.g * brightness, settings.b * brightness});
+    const float copyWeight = (settings.blending == AdditiveBlending ? brightest : settings.alpha) / k;
+    if (copyWeight < kInvisibleCopyWeight)
+        return;
     if (settings.blending == AdditiveBlending) {
         setBlendMode(AdditiveBlending);
         setLayerColour(k, 1.0f);

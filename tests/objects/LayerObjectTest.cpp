@@ -1,8 +1,10 @@
 #include <GL/gl.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -401,6 +403,95 @@ TEST_F(LayerTest, RingBlurPlacesCopiesOnFiveRaysFromStraightUp)
         const float angle = p.angleDegrees * kPi / 180.0f;
         EXPECT_TRUE(near(viewPixel(std::sin(angle) * p.radius, std::cos(angle) * p.radius), p.colour))
             << p.angleDegrees << " degrees clockwise from up, radius " << p.radius;
+    }
+}
+
+namespace {
+
+// Fragments that passed the depth test while `draw` ran: what it drew.
+GLuint fragmentsDrawnBy(const std::function<void()>& draw)
+{
+    using GenQueries = void (*)(GLsizei, GLuint*);
+    using QueryAction = void (*)(GLenum, GLuint);
+    using EndQuery = void (*)(GLenum);
+    using QueryResult = void (*)(GLuint, GLenum, GLuint*);
+    const auto genQueries = reinterpret_cast<GenQueries>(SDL_GL_GetProcAddress("glGenQueries"));
+    const auto deleteQueries = reinterpret_cast<GenQueries>(SDL_GL_GetProcAddress("glDeleteQueries"));
+    const auto beginQuery = reinterpret_cast<QueryAction>(SDL_GL_GetProcAddress("glBeginQuery"));
+    const auto endQuery = reinterpret_cast<EndQuery>(SDL_GL_GetProcAddress("glEndQuery"));
+    const auto queryResult = reinterpret_cast<QueryResult>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+    EXPECT_TRUE(genQueries && deleteQueries && beginQuery && endQuery && queryResult);
+    GLuint query = 0;
+    genQueries(1, &query);
+    beginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    endQuery(GL_SAMPLES_PASSED);
+    GLuint fragments = 0;
+    queryResult(query, GL_QUERY_RESULT, &fragments);
+    deleteQueries(1, &query);
+    return fragments;
+}
+
+std::vector<uint8_t> wholeFrame()
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+}  // namespace
+
+// A copy weighing less than half a step of an 8-bit colour rounds back to
+// the pixel below (shown here on this OpenGL with quads drawn by hand over
+// every shade), so a ring blur whose copies all weigh that little draws
+// nothing at all, however many rings its amount asks for.
+TEST_F(LayerTest, RingBlurTooFaintToChangeAPixelDrawsNothing)
+{
+    Picture shades = testimages::solidPicture(256, 1, {0, 0, 0, 255});
+    for (int x = 0; x < 256; ++x)
+        shades.pixels[static_cast<size_t>(x)] = {static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x),
+                                                 static_cast<uint8_t>(x * 7), 255};
+    addPicture("shades", shades, GL_NEAREST);
+    addPicture("white", testimages::solidPicture(4, 4, {255, 255, 255, 255}));
+    auto background = makeLayer({"shades"});
+    auto layer = makeLayer({"white"});
+    render(*background, {});
+    const std::vector<uint8_t> below = wholeFrame();
+
+    const float faint = 0.4f / 255.0f;
+    for (BlendMode mode : {AdditiveBlending, AlphaBlending}) {
+        resetObjectState();
+        setBlendMode(mode);
+        glColor4f(1, 1, 1, faint);
+        if (mode == AdditiveBlending)
+            glColor4f(faint, faint, faint, 1);
+        for (int copy = 0; copy < 6; ++copy) {
+            glBegin(GL_QUADS);
+            glVertex2f(-1, -1);
+            glVertex2f(1, -1);
+            glVertex2f(1, 1);
+            glVertex2f(-1, 1);
+            glEnd();
+        }
+        EXPECT_TRUE(wholeFrame() == below) << "blend mode " << mode;
+    }
+
+    struct Case {
+        float blending, amount, brightness;
+        bool drawn;
+    };
+    // Additive copies weigh brightness / (5 x amount), the others 1 / (5 x amount).
+    const Case cases[] = {{2, 1e30f, 1, false}, {2, 100, 0.5f, false}, {2, 100, 1, true},  {0, 1e6f, 100, false},
+                          {0, 300, 1, false},   {0, 100, 1, true},     {1, 1000, 1, false}};
+    for (const Case& c : cases) {
+        render(*background, {});
+        const GLuint fragments = fragmentsDrawnBy([&] {
+            render(*layer, {{Effect, 2}, {EffectAmount, c.amount}, {Blending, c.blending}, {Brightness, c.brightness}});
+        });
+        EXPECT_EQ(fragments > 0, c.drawn) << "blending " << c.blending << ", amount " << c.amount;
+        if (!c.drawn) {
+            EXPECT_TRUE(wholeFrame() == below) << "blending " << c.blending << ", amount " << c.amount;
+        }
     }
 }
 
