@@ -46,6 +46,6 @@ if [ "$mode" = all ] || [ "$mode" = web ]; then
   VORN_SOURCE_DIR=$(pwd)
   VORN_BUILD_DIR=$(pwd)/$dir
   export VORN_SOURCE_DIR VORN_BUILD_DIR
-  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" node --test tests/web/web.test.mjs
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" node --test tests/web/web.test.mjs tests/web/packing.test.mjs
   node tests/web/bench.mjs
 fi

@@ -35,13 +35,19 @@ if [ "${1:-}" = "--out" ]; then
   shift 2
 fi
 show=${1:-$sources}
+# A name that begins with - is a name, not an option.
+case "$show" in /*) ;; *) show=./$show ;; esac
+case "$out" in /*) ;; *) out=./$out ;; esac
 if [ ! -f "$show/data/script.txt" ]; then
   echo "$show is not a show folder (it holds no data/script.txt)" >&2
   exit 1
 fi
-show=$(cd "$show" && pwd -P)
+# The full path, line ends at the end of a name kept (the shell would drop them).
+show=$(cd "$show" && pwd -P && echo .)
+show=${show%??}
 mkdir -p "$out"
-out=$(cd "$out" && pwd)
+out=$(cd "$out" && pwd && echo .)
+out=${out%??}
 
 cd "$sources"
 vorn=${VORN:-$sources/build/vorn}
@@ -60,18 +66,22 @@ if [ ! -f build-emcc/build.ninja ]; then
 fi
 cmake --build build-emcc
 
-cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm "$out/"
-
+# The page is put together in a folder of its own, removed however the
+# script ends, and copied into OUT only once it is whole.
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir "$stage/files"
+trap 'exit 1' HUP INT QUIT TERM
 echo "Checking the show $show:" >&2
 VORN=$vorn sh tools/stage-show.sh "$show" "$stage/files"
 files=$(find "$stage/files" -type f | wc -l)
 bytes=$(find "$stage/files" -type f -printf '%s\n' | awk '{ total += $1 } END { print total + 0 }')
-if ! (cd "$stage/files" && python3 "$emscripten/tools/file_packager.py" "$out/show.data" \
-  --preload ".@/" --js-output="$out/show.js" >/dev/null 2>"$stage/log"); then
+mkdir "$stage/page"
+if ! (cd "$stage/files" && python3 "$emscripten/tools/file_packager.py" "$stage/page/show.data" \
+  --preload ".@/" --js-output="$stage/page/show.js" >/dev/null 2>"$stage/log"); then
   cat "$stage/log" >&2
   exit 1
 fi
+cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build-emcc/vorn.js build-emcc/vorn.wasm \
+  "$stage/page/"
+cp "$stage/page/"* "$out/"
 echo "$out: the page for $show; packed $files files, $bytes bytes"

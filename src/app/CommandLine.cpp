@@ -37,6 +37,8 @@ Checking a show and its models, with no window:
   vorn --check shows/party  every problem of the show, then a summary
   vorn --check --strict .   warnings fail too (exit status 1)
   vorn --show-files .       the files a copy of the show needs, one a line
+  vorn --show-files --copy-to release/party shows/party
+                            those files copied into a new folder
   vorn --inspect data/ship.3ds
                             meshes, size, materials, texture names and the
                             parameters of a 3ds object of that model
@@ -238,6 +240,9 @@ CheckingOptions addCheckOptions(CLI::App& app, CheckOptions& check, InspectOptio
                                       "Print the files a copy of the show needs, one a line (the check goes to "
                                       "standard error), play nothing");
     files->excludes(checkFlag)->excludes(strict);
+    app.add_option("--copy-to", check.copyTo, "With --show-files: copy those files into DIR, a new folder")
+        ->type_name("DIR")
+        ->needs(files);
     CLI::Option* inspectOption =
         app.add_option("--inspect", inspect.model, "Print what a 3DS model holds, play nothing")
             ->type_name("MODEL.3ds");
@@ -337,6 +342,10 @@ void settleMode(CommandLine& commandLine, const RequestedModes& requested, const
     }
     if (*checking.check || *checking.showFiles)
         commandLine.mode = Mode::Check;
+    if (!commandLine.check.copyTo.empty()) {
+        std::error_code error;
+        commandLine.check.copyTo = std::filesystem::absolute(commandLine.check.copyTo, error).string();
+    }
     if (*checking.inspect)
         commandLine.mode = Mode::Inspect;
     if (requested.values)

@@ -12,23 +12,20 @@ namespace {
 
 const char* const notRegular = "not a regular file";
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
 }  // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+bool FileDescriptor::closeNow()
+{
+    const int closing = close(fd);
+    fd = -1;
+    return closing == 0;
+}
 
 bool readRegularFile(const std::string& path, std::string& contents, std::string& failure)
 {

@@ -23,29 +23,35 @@ struct Slot {
 Slot slots[slotCount];
 std::mutex claiming;  // between the threads that register; removal never takes it
 
-// The files in a folder and then the folder; what another thread writes
-// meanwhile is removed by the next round.
-void removeFolder(const char* path)
+// What is in a folder and then the folder, `at` being the folder it lies
+// in: files, and folders in it to `depth` levels down (the deeper ones are
+// left, and so is the folder then). What another thread writes meanwhile
+// is removed by the next round.
+void removeFolder(int at, const char* path, int depth)
 {
     for (int round = 0; round < 5; ++round) {
-        const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder = openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0)
             return;
-        alignas(8) char entries[8192];
+        alignas(8) char entries[4096];
         long count = 0;
         while ((count = syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0)
-            for (long at = 0; at < count;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            for (long offset = 0; offset < count;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
                 const char* name = entry->d_name;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-                    unlinkat(folder, name, 0);
-                at += entry->d_reclen;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && unlinkat(folder, name, 0) != 0 &&
+                    errno == EISDIR && depth > 0)
+                    removeFolder(folder, name, depth - 1);
+                offset += entry->d_reclen;
             }
         close(folder);
-        if (rmdir(path) == 0 || errno != ENOTEMPTY)
+        if (unlinkat(at, path, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY)
             return;
     }
 }
+
+// A tree is removed this deep; the program makes none deeper.
+constexpr int deepestTree = 16;
 
 void removeOutputs(PartialOutput::Kind kind)
 {
@@ -54,7 +60,8 @@ void removeOutputs(PartialOutput::Kind kind)
             continue;
         switch (kind) {
         case PartialOutput::Kind::File: unlink(slot.path); break;
-        case PartialOutput::Kind::Folder: removeFolder(slot.path); break;
+        case PartialOutput::Kind::Folder: removeFolder(AT_FDCWD, slot.path, 0); break;
+        case PartialOutput::Kind::Tree: removeFolder(AT_FDCWD, slot.path, deepestTree); break;
         case PartialOutput::Kind::EmptyFolder: rmdir(slot.path); break;
         }
     }
@@ -103,5 +110,6 @@ void removePartialOutputs()
 {
     removeOutputs(PartialOutput::Kind::File);
     removeOutputs(PartialOutput::Kind::Folder);
+    removeOutputs(PartialOutput::Kind::Tree);
     removeOutputs(PartialOutput::Kind::EmptyFolder);
 }

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <set>
 
+#include "ShowCopy.h"
+#include "base/Diagnostics.h"
 #include "base/Files.h"
 
 #include "reading/CheckText.h"
@@ -52,20 +54,33 @@ std::string summaryWithMemory(const Engine& engine, CheckingHost& host)
     return line;
 }
 
-// The files a copy of the show needs, as listFiles describes them.
-void printShowFiles(const CheckingHost& host, std::ostream& out)
+// The files a copy of the show needs, as listFiles describes them, the script first.
+std::vector<std::string> showFiles(const CheckingHost& host)
 {
     namespace fs = std::filesystem;
-    std::set<std::string> listed;
-    out << scriptFile << '\n';
-    listed.insert(scriptFile);
+    std::vector<std::string> files = {scriptFile};
+    std::set<std::string> listed = {scriptFile};
     for (const CheckingHost::NamedFile& file : host.namedFiles()) {
         std::error_code failed;
         if (!liesInWorkingFolder(file.path) || !fs::is_regular_file(file.path, failed))
             continue;
         const std::string name = fs::path(file.path).lexically_normal().string();
         if (listed.insert(name).second)
-            out << name << '\n';
+            files.push_back(name);
+    }
+    return files;
+}
+
+// One name a line. A name that holds bytes a terminal acts on, a line end
+// among them, has them written as \xNN, and so has a backslash (\x5c): the
+// listing reads back to the names exactly.
+void printShowFiles(const std::vector<std::string>& files, std::ostream& out)
+{
+    for (const std::string& name : files) {
+        std::string marked;
+        for (char c : name)
+            marked += c == '\\' ? std::string("\\x5c") : std::string(1, c);
+        out << terminalSafeLine(marked) << '\n';
     }
     out << std::flush;
 }
@@ -83,7 +98,10 @@ int checkShow(const CheckOptions& options)
     problems.print(checkOut, scriptFile);
     checkOut << summaryWithMemory(checked.show(), host) << std::endl;
     if (options.listFiles) {
-        printShowFiles(host, std::cout);
+        const std::vector<std::string> files = showFiles(host);
+        if (!options.copyTo.empty() && !copyShowFiles(files, options.copyTo))
+            return 1;
+        printShowFiles(files, std::cout);
         return 0;
     }
     const bool failed = problems.count(Level::Error) > 0 || (options.strict && problems.count(Level::Warning) > 0);

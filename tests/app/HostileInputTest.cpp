@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -291,6 +292,7 @@ struct PackCase {
     std::function<void(const TempDir&)> make;
     std::vector<std::string> packed;  // relative to the show folder, sorted
     std::string warning;              // the start of a line the packer prints, if any
+    bool made = true;                 // false: the packer fails and makes no stage
 };
 
 std::ostream& operator<<(std::ostream& out, const PackCase& c)
@@ -324,7 +326,16 @@ TEST_P(PackedShow, HoldsExactlyTheFilesTheShowReadsInItsFolder)
     c.make(dir);
     const std::string command = "cd '" + dir.path() + "' && VORN='" + std::getenv("VORN_BINARY") + "' sh '" +
                                 std::getenv("VORN_SOURCE_DIR") + "/tools/stage-show.sh' show stage 2>packer.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readWholeFile(dir.path() + "/packer.txt");
+    const int status = std::system(command.c_str());
+    if (!c.made) {
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"packer.txt", "private", "show"}))
+            << "no stage, whole or in part";
+        const std::string said = readWholeFile(dir.path() + "/packer.txt");
+        EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+        return;
+    }
+    ASSERT_EQ(status, 0) << readWholeFile(dir.path() + "/packer.txt");
     EXPECT_EQ(filesBelow(dir.path() + "/stage"), c.packed);
     for (const std::string& name : filesBelow(dir.path() + "/stage"))
         EXPECT_NE(readWholeFile(dir.path() + "/stage/" + name), "not for the page") << name;
@@ -369,6 +380,14 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"data/pic.png", "data/script.txt"},
                  ""},
+        PackCase{"AScriptLinkedFromOutsideMakesNoStage",
+                 [](const TempDir& dir) {
+                     dir.write("private/script.txt", showScript("", "", "", endSoon));
+                     link(dir, "../../private/script.txt", "show/data/script.txt");
+                 },
+                 {},
+                 "vorn: nothing copied: data/script.txt lies outside the show folder\n",
+                 false},
         PackCase{"ALinkInsideTheShowIsPackedAsAFile",
                  [](const TempDir& dir) {
                      dir.write("show/pictures/pic.png", "a picture");
@@ -378,6 +397,62 @@ INSTANTIATE_TEST_SUITE_P(
                  {"data/alias.png", "data/script.txt"},
                  ""}),
     [](const ::testing::TestParamInfo<PackCase>& param) { return param.param.name; });
+
+// A file swapped back and forth between a picture of the show and a link
+// to a file outside it, while the show is staged again and again: a stage
+// holds the picture or leaves it out, never the outside file's bytes.
+TEST(WebPageStaging, AFileSwappedForALinkWhileStagingIsNeverCopiedFromOutside)
+{
+    TempDir dir;
+    dir.write("private/secret.png", "not for the page");
+    dir.write("show/data/logo.png", "a picture");
+    dir.write("show/data/script.txt", showScript("", "logo = image data/logo.png\n", "", endSoon));
+    const std::string logo = dir.path() + "/show/data/logo.png";
+    std::atomic<bool> swapping{true};
+    std::thread swapper([&] {
+        for (int n = 0; swapping; ++n) {
+            const std::string next = logo + ".next";
+            std::filesystem::remove(next);
+            if (n % 2 == 0)
+                std::filesystem::create_symlink("../../private/secret.png", next);
+            else
+                dir.write("show/data/logo.png.next", "a picture");
+            std::filesystem::rename(next, logo);
+        }
+    });
+    int copiedPicture = 0;
+    for (int run = 0; run < 40; ++run) {
+        const std::string stage = "stage" + std::to_string(run);
+        const std::string command = "cd '" + dir.path() + "' && VORN='" + std::getenv("VORN_BINARY") + "' sh '" +
+                                    std::getenv("VORN_SOURCE_DIR") + "/tools/stage-show.sh' show " + stage +
+                                    " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string copy = dir.path() + "/" + stage + "/data/logo.png";
+        if (!std::filesystem::exists(copy))
+            continue;
+        EXPECT_EQ(readWholeFile(copy), "a picture") << "staging " << run;
+        ++copiedPicture;
+    }
+    swapping = false;
+    swapper.join();
+    RecordProperty("stagings that held the picture", copiedPicture);
+}
+
+// The listing is for other programs: every name reads back exactly.
+TEST(WebPageStaging, NamesAreListedSoThatTheyReadBackExactly)
+{
+    TempDir dir;
+    const std::string odd =
+        "data/a\x1b[2J\xc2\x9b"
+        "b.png";
+    dir.write(odd, "a picture");
+    dir.write("data/back\\slash.png", "a picture");
+    dir.write("data/script.txt",
+              showScript("music = data/back\\\\slash.png\n", "one = image " + odd + "\n", "", endSoon));
+    const PlayerRun run = runPlayer(dir.path(), 60000, {"SDL_AUDIODRIVER=dummy"}, {"--show-files"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "data/script.txt\ndata/back\\x5cslash.png\ndata/a\\x1b[2J\\xc2\\x9bb.png\n");
+}
 
 // A grey PNG of 8192 x 16384 pixels in about 150 KB: deflated, its rows of
 // zeros shrink a thousandfold.
@@ -496,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
             600},
         RequestCase{"FramesLargerThanTheMemoryLeft",
                     [](const TempDir& dir) { dir.write("data/script.txt", showScript("", "", "", endSoon)); },
-                    {"--size", "16384x16384", "--capture", "out/show.mp4"},
+                    {"--size", "16384x16384", "--capture", "out/frames"},
                     rlim_t{2} << 30,
                     1,
                     {"vorn: a capture of 16384x16384 frames needs 7.5 GB of memory for them, more than the "

@@ -10,6 +10,7 @@ public:
         File,         // a file
         Folder,       // a folder and the files in it
         EmptyFolder,  // a folder, removed only if nothing else is in it
+        Tree,         // a folder made whole by its owner, with the folders in it
     };
     PartialOutput() = default;
     PartialOutput(const std::string& path, Kind kind);
@@ -26,7 +27,8 @@ private:
 };
 
 // Removes every partial output registered now: files, then folders with the
-// files in them, then folders made for them if nothing else is in them.
+// files in them, then trees, then folders made for them if nothing else is in
+// them.
 // Async-signal-safe (no allocation, no locks): for a signal handler, or a
 // thread that ends the process while others write.
 void removePartialOutputs();

@@ -1,9 +1,11 @@
 #pragma once
+#include <string>
 
 // What a check fails on. The zero value fails on errors only.
 struct CheckOptions {
     bool strict = false;     // warnings fail too
     bool listFiles = false;  // --show-files: the files the show reads on standard output, the check on standard error
+    std::string copyTo;      // with listFiles, and not empty: those files copied into this new folder (absolute)
 };
 
 // vorn --check [SHOW], in the show folder: reads the show as the player's start-up
@@ -22,5 +24,6 @@ struct CheckOptions {
 // relative to the show folder, each once. The check's lines go to standard
 // error instead, its warnings naming each file read from outside the show
 // folder. Returns 0 whatever the check finds: a broken show is packed as it
-// is, and shows its errors where it plays.
+// is, and shows its errors where it plays. With copyTo, the files listed are
+// also copied into that folder (see copyShowFiles); 1 when it is not made.
 int checkShow(const CheckOptions& options);
