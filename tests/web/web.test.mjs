@@ -454,14 +454,28 @@ describe("the viewer's controls", () => {
   });
 
   // Seconds, or a time as the script writes it (bar 12 at 120 beats per
-  // minute in 4/4 is 24 s).
-  for (const [link, expected] of [['#t=31', 31000], ['#t=%2312.0', 24000]]) {
-    test(`a link to ${link} starts there after the click`, async () => {
+  // minute in 4/4 is 24 s). Anything else starts the show at its beginning,
+  // and the console says why: text far too long to be a time (long enough
+  // to overrun the player's stack if it were copied there), a word, a time
+  // before the show, a broken escape.
+  const links = [
+    ['#t=31', '#t=31', 31000],
+    ['#t=%2312.0', '#t=%2312.0', 24000],
+    ['a time of 1.3 MB', `#t=@${'1'.repeat(1300000)}`, null],
+    ['#t=soon', '#t=soon', null],
+    ['#t=@-5', '#t=@-5', null],
+    ['#t=%E0%A4%A', '#t=%E0%A4%A', null],
+  ];
+  for (const [name, link, time] of links) {
+    const expected = time ?? 0;
+    test(`a link to ${name} starts ${time === null ? 'at the beginning, saying why,' : 'there'} after the click`, async () => {
       const url = server.url(`${packPage(sourceDir, pages, 'bundled')}/index.html${link}`);
-      const { page, problems } = await openPage(browser, url, { beforeLoad: watchMediaElements });
+      const { page, problems, warnings } = await openPage(browser, url, { beforeLoad: watchMediaElements });
       await waitForState(page, ['ready']);
       await page.click('#start');
       await pause(500);
+      const refusals = warnings.filter((text) => /^The link's t=.{1,25} is not a time .*: the show starts at its beginning\.$/.test(text));
+      assert.equal(refusals.length, time === null ? 1 : 0, warnings.join('\n'));
       const heard = await music(page);
       assert.ok(heard.show >= expected && heard.show < expected + 1500, `the show at ${heard.show} ms`);
       assert.ok(Math.abs(heard.at * 1000 - heard.show) < 400, `the music at ${heard.at} s, the show at ${heard.show} ms`);
