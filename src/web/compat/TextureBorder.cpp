@@ -8,8 +8,11 @@ namespace {
 
 // clang-format off
 // Installs the shader function and the draw hook on the first call; then
-// sets the size, in texels, that the texture bound to unit 0 fades to its
-// border over on each axis (0: none on that axis).
+// sets the size, in texels, of the texture bound to unit 0 on each axis
+// that fades to the border (0 on one that does not). At u texels into a
+// texture of n, the clamped coordinate keeps min(u, 1/2) + min(n - u, 1/2)
+// of the edge-clamped sample: half at either edge and beyond, all of it
+// from half a texel in.
 EM_JS(void, setUnit0Border, (double width, double height), {
     var border = Module.textureBorder;
     if (!border) {
@@ -22,8 +25,7 @@ EM_JS(void, setUnit0Border, (double width, double height), {
             'vec4 vorn_texture0(sampler2D unit, highp vec2 st) {',
             '  highp vec2 size = vorn_border0;',
             '  highp vec2 texels = clamp(st, 0.0, 1.0) * size;',
-            '  highp vec2 toBorder = max(0.5 - texels, 0.0) + max(texels - size + 0.5, 0.0);',
-            '  highp vec2 kept = mix(vec2(1.0), 1.0 - toBorder, step(0.5, size));',
+            '  highp vec2 kept = mix(vec2(1.0), min(texels, 0.5) + min(size - texels, 0.5), step(0.5, size));',
             '  return texture2D(unit, st) * kept.x * kept.y;',
             '}'
         ].join('\n');
