@@ -474,8 +474,8 @@ describe("the viewer's controls", () => {
       await waitForState(page, ['ready']);
       await page.click('#start');
       await pause(500);
-      const refusals = warnings.filter((text) => /^The link's t=.{1,25} is not a time .*: the show starts at its beginning\.$/.test(text));
-      assert.equal(refusals.length, time === null ? 1 : 0, warnings.join('\n'));
+      const refusal = /^The link's t=.{1,25} is not a time .*: the show starts at its beginning\.$/;
+      assert.equal(warnings.filter((text) => refusal.test(text)).length, time === null ? 1 : 0, warnings.join('\n'));
       const heard = await music(page);
       assert.ok(heard.show >= expected && heard.show < expected + 1500, `the show at ${heard.show} ms`);
       assert.ok(Math.abs(heard.at * 1000 - heard.show) < 400, `the music at ${heard.at} s, the show at ${heard.show} ms`);

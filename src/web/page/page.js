@@ -270,8 +270,7 @@
   // The player reads it as its argument, which the runtime copies whole:
   // longer text is cut, and refused by the player in its own words.
   const timeParameter = new URLSearchParams(location.search).get('time');
-  const stillTime =
-    timeParameter !== null && timeParameter.length > longestTime ? timeParameter.slice(0, longestTime) + '…' : timeParameter;
+  const stillTime = timeParameter?.length > longestTime ? timeParameter.slice(0, longestTime) + '…' : timeParameter;
 
   window.Module = {
     canvas: document.getElementById('canvas'),
