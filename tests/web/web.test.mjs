@@ -143,10 +143,11 @@ describe('pictures match the desktop player at the same timeline times', () => {
     for (const ms of [400, 1600]) await expectDesktopPicture(t, show, 'aircraft', ms);
   });
 
-  // Seen from either side. The tail fin's texture coordinates lie beyond
-  // its clamped picture, where the desktop blends the picture's edge
-  // halfway with the border's transparent black, and the blend then lets
-  // the black through: the fin is dark, not lit with the picture's edge.
+  // The same game's fighter seen from either side. The tail fin's texture
+  // coordinates lie beyond its clamped picture, where the desktop blends the
+  // picture's edge halfway with the border's transparent black, and the
+  // blend then lets the black through: the fin is dark, not lit with the
+  // picture's edge.
   test('a packaged fighter whose tail fin lies beyond its clamped picture', async (t) => {
     const show = gameModelShow('fighter', 'gl-16', 'clamp', [
       '#0.0 cam.pos.z = 2.4', '#0.0 plane.pos.x = 0.2', '#0.0 plane.pos.z = -0.37',
