@@ -128,11 +128,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vornBeatPosition(double ms)
     return text.c_str();
 }
 
-// A time as the script writes it, in ms; -1 for anything else.
-extern "C" EMSCRIPTEN_KEEPALIVE double vornReadTime(const char* text)
+// A time as the script writes it, the length bytes at text (no terminator),
+// in ms; -1 for anything else. A time is a few characters: longer text is
+// refused unread.
+extern "C" EMSCRIPTEN_KEEPALIVE double vornReadTime(const char* text, int length)
 {
+    constexpr int kLongestTime = 32;
     uint32_t ms = 0;
-    return player.readTime(text, ms) ? ms : -1.0;
+    if (!text || length < 0 || length > kLongestTime)
+        return -1.0;
+    return player.readTime(std::string(text, static_cast<size_t>(length)), ms) ? ms : -1.0;
 }
 
 // argv[1], when there, is the page's time parameter.

@@ -245,9 +245,9 @@ export function desktopFrame(show, ms, out) {
 }
 
 // How far two pictures of the same size are apart: the mean difference of
-// all channels (0 to 255), and the share of pixels with a channel more than
-// 48 apart.
-export function difference(a, b) {
+// all channels (0 to 255), and the pixels with a channel more than farLimit
+// (48 unless given) apart, as a count and as a share of all.
+export function difference(a, b, farLimit = 48) {
   if (a.width !== b.width || a.height !== b.height) throw new Error('pictures of different sizes');
   let sum = 0;
   let far = 0;
@@ -258,9 +258,9 @@ export function difference(a, b) {
       sum += d;
       largest = Math.max(largest, d);
     }
-    if (largest > 48) ++far;
+    if (largest > farLimit) ++far;
   }
-  return { mean: sum / (a.width * a.height * 3), farShare: far / (a.width * a.height) };
+  return { mean: sum / (a.width * a.height * 3), far, farShare: far / (a.width * a.height) };
 }
 
 // How much a picture shows: the mean brightness (0 to 255).

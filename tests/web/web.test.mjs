@@ -30,9 +30,8 @@ import {
 
 // How close the page's picture must come to the desktop's. Rasterisation and
 // texture filtering differ in their last bits between Chromium's SwiftShader
-// and Mesa's llvmpipe, and the page clamps textures to their edge where the
-// desktop fades the outermost half texel to black; whole shapes moved,
-// turned, lit or blended otherwise fail both limits by far.
+// and Mesa's llvmpipe; whole shapes moved, turned, lit or blended otherwise
+// fail both limits by far.
 const tolerance = { mean: 2.0, farShare: 0.01 };
 
 // The bundled show: the title with its ring blur, the sculpture under the
@@ -109,26 +108,57 @@ describe('pictures match the desktop player at the same timeline times', () => {
     }
   });
 
-  // A model from Debian's gl-117-data: textured materials and thirteen
-  // without a texture map (the cockpit, the nozzles, the fins), which the
-  // store reports, on the page's console as on the desktop.
-  test('a packaged aircraft whose materials are partly untextured', async (t) => {
-    const models = '/usr/share/games/gl-117';
-    const file = (name) => fs.readFileSync(path.join(models, name));
-    const show = work.writeShow('aircraft', {
-      'gl-14.3ds': file('models/gl-14.3ds'),
-      'gl-14_c2.tga': file('textures/gl-14_c2.tga'),
-      'gl-14_ch.tga': file('textures/gl-14_ch.tga'),
+  // A show of a model from Debian's gl-117-data, read where the package
+  // installs it, with its two pictures declared under the names its
+  // materials give them; repeated, or clamped to their edge as pictures are
+  // unless told otherwise.
+  function gameModelShow(name, model, wrap, script) {
+    const file = (part) => fs.readFileSync(path.join('/usr/share/games/gl-117', part));
+    const picture = (part) => {
+      const declared = `data/${model}_${part}.tga${wrap === 'repeat' ? ' -repeat' : ''}`;
+      return `  ${model.toUpperCase()}_${part.toUpperCase()}.TGA = image (${declared})`;
+    };
+    return work.writeShow(name, {
+      [`${model}.3ds`]: file(`models/${model}.3ds`),
+      [`${model}_c2.tga`]: file(`textures/${model}_c2.tga`),
+      [`${model}_ch.tga`]: file(`textures/${model}_ch.tga`),
       'script.txt': [
-        'Header', '  title = "Aircraft"', 'End',
-        'Resources', '  GL-14_C2.TGA = image (data/gl-14_c2.tga -repeat)', '  GL-14_CH.TGA = image (data/gl-14_ch.tga -repeat)', 'End',
-        'Objects', '  cam = camera ()', '  plane = 3ds data/gl-14.3ds', 'End',
-        'Script', '  #0.0 enable (cam plane)', '  #0.0 cam.pos.y = 0.6', '  #0.0 cam.pos.z = 1.4', '  #0.0 plane.pos.x = 0.5',
-        '  #0.0 plane.rotate.x = -70', '  #0.0 plane.rotate.z = 200 to 290 in @2', 'End', '',
+        'Header', `  title = "${name}"`, 'End',
+        'Resources', picture('c2'), picture('ch'), 'End',
+        'Objects', '  cam = camera ()', `  plane = 3ds data/${model}.3ds`, 'End',
+        'Script', '  #0.0 enable (cam plane)', ...script.map((line) => `  ${line}`), 'End', '',
       ].join('\n'),
     });
+  }
+
+  // Textured materials and thirteen without a texture map (the cockpit, the
+  // nozzles, the fins), which the store reports, on the page's console as
+  // on the desktop.
+  test('a packaged aircraft whose materials are partly untextured', async (t) => {
+    const show = gameModelShow('aircraft', 'gl-14', 'repeat', [
+      '#0.0 cam.pos.y = 0.6', '#0.0 cam.pos.z = 1.4', '#0.0 plane.pos.x = 0.5',
+      '#0.0 plane.rotate.x = -70', '#0.0 plane.rotate.z = 200 to 290 in @2',
+    ]);
     packPage(show, pages, 'aircraft');
     for (const ms of [400, 1600]) await expectDesktopPicture(t, show, 'aircraft', ms);
+  });
+
+  // The same game's fighter seen from either side. The tail fin's texture
+  // coordinates lie beyond its clamped picture, where the desktop blends the
+  // picture's edge halfway with the border's transparent black, and the
+  // blend then lets the black through: the fin is dark, not lit with the
+  // picture's edge.
+  test('a packaged fighter whose tail fin lies beyond its clamped picture', async (t) => {
+    const show = gameModelShow('fighter', 'gl-16', 'clamp', [
+      '#0.0 cam.pos.z = 2.4', '#0.0 plane.pos.x = 0.2', '#0.0 plane.pos.z = -0.37',
+      '#0.0 plane.rotate.x = -90', '#0.0 plane.rotate.z = 0 to 180 in @2',
+    ]);
+    packPage(show, pages, 'fighter');
+    for (const ms of [0, 2000]) {
+      const { desktop, web } = await expectDesktopPicture(t, show, 'fighter', ms);
+      const apart = difference(web, desktop, 0.15 * 255);
+      assert.ok(apart.far <= 400, `at ${ms} ms, ${apart.far} pixels differ by more than 15 %`);
+    }
   });
 
   for (const { name, times } of testShows) {
@@ -425,14 +455,28 @@ describe("the viewer's controls", () => {
   });
 
   // Seconds, or a time as the script writes it (bar 12 at 120 beats per
-  // minute in 4/4 is 24 s).
-  for (const [link, expected] of [['#t=31', 31000], ['#t=%2312.0', 24000]]) {
-    test(`a link to ${link} starts there after the click`, async () => {
+  // minute in 4/4 is 24 s). Anything else starts the show at its beginning,
+  // and the console says why: text far too long to be a time (long enough
+  // to overrun the player's stack if it were copied there), a word, a time
+  // before the show, a broken escape.
+  const links = [
+    ['#t=31', '#t=31', 31000],
+    ['#t=%2312.0', '#t=%2312.0', 24000],
+    ['a time of 1.3 MB', `#t=@${'1'.repeat(1300000)}`, null],
+    ['#t=soon', '#t=soon', null],
+    ['#t=@-5', '#t=@-5', null],
+    ['#t=%E0%A4%A', '#t=%E0%A4%A', null],
+  ];
+  for (const [name, link, time] of links) {
+    const expected = time ?? 0;
+    test(`a link to ${name} starts ${time === null ? 'at the beginning, saying why,' : 'there'} after the click`, async () => {
       const url = server.url(`${packPage(sourceDir, pages, 'bundled')}/index.html${link}`);
-      const { page, problems } = await openPage(browser, url, { beforeLoad: watchMediaElements });
+      const { page, problems, warnings } = await openPage(browser, url, { beforeLoad: watchMediaElements });
       await waitForState(page, ['ready']);
       await page.click('#start');
       await pause(500);
+      const refusal = /^The link's t=.{1,25} is not a time .*: the show starts at its beginning\.$/;
+      assert.equal(warnings.filter((text) => refusal.test(text)).length, time === null ? 1 : 0, warnings.join('\n'));
       const heard = await music(page);
       assert.ok(heard.show >= expected && heard.show < expected + 1500, `the show at ${heard.show} ms`);
       assert.ok(Math.abs(heard.at * 1000 - heard.show) < 400, `the music at ${heard.at} s, the show at ${heard.show} ms`);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "TextureBorder.h"
+
 namespace {
 
 // A client array as the caller set it.
@@ -291,9 +293,27 @@ void hint(GLenum target, GLenum mode)
 
 void texParameteri(GLenum target, GLenum name, GLint value)
 {
+    if (target == GL_TEXTURE_2D)
+        textureborder::noteParameter(state.boundTexture, name, value);
     if ((name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) && value == GL_CLAMP)
         value = GL_CLAMP_TO_EDGE;
     ::glTexParameteri(target, name, value);
+}
+
+void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                GLenum format, GLenum type, const GLvoid* pixels)
+{
+    ::glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+    if (target == GL_TEXTURE_2D && level == 0)
+        textureborder::noteSize(state.boundTexture, width, height);
+}
+
+void copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width, GLsizei height,
+                    GLint border)
+{
+    ::glCopyTexImage2D(target, level, internalFormat, x, y, width, height, border);
+    if (target == GL_TEXTURE_2D && level == 0)
+        textureborder::noteSize(state.boundTexture, width, height);
 }
 
 void texGeni(GLenum coordinate, GLenum name, GLint mode)
@@ -313,6 +333,18 @@ void bindTexture(GLenum target, GLuint texture)
         return;
     state.boundTexture = texture;
     applyTexturing();
+    textureborder::noteBound(texture);
+}
+
+// A bound texture that is deleted leaves the default one bound.
+void deleteTextures(GLsizei count, const GLuint* textures)
+{
+    ::glDeleteTextures(count, textures);
+    for (GLsizei i = 0; i < count; ++i) {
+        textureborder::noteDeleted(textures[i]);
+        if (textures[i] != 0 && textures[i] == state.boundTexture)
+            bindTexture(GL_TEXTURE_2D, 0);
+    }
 }
 
 void enable(GLenum capability)

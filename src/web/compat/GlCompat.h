@@ -22,8 +22,15 @@ void lookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centreX, GLdou
 void shadeModel(GLenum mode);
 void hint(GLenum target, GLenum mode);
 
-// GL_CLAMP becomes GL_CLAMP_TO_EDGE.
+// GL_CLAMP becomes GL_CLAMP_TO_EDGE, and the shaders fade such a texture
+// to a border as desktop OpenGL does (TextureBorder.h): they follow how
+// each texture is sampled and its size.
 void texParameteri(GLenum target, GLenum name, GLint value);
+void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                GLenum format, GLenum type, const GLvoid* pixels);
+void copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width, GLsizei height,
+                    GLint border);
+void deleteTextures(GLsizei count, const GLuint* textures);
 
 // Texturing, kept here: desktop OpenGL draws with the default texture
 // (name 0), which holds no picture, as if texturing were off, where WebGL
@@ -56,6 +63,9 @@ void drawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices
 #define glShadeModel glcompat::shadeModel
 #define glHint glcompat::hint
 #define glTexParameteri glcompat::texParameteri
+#define glTexImage2D glcompat::texImage2D
+#define glCopyTexImage2D glcompat::copyTexImage2D
+#define glDeleteTextures glcompat::deleteTextures
 #define glBindTexture glcompat::bindTexture
 #define glTexGeni glcompat::texGeni
 #define glEnable glcompat::enable

@@ -8,9 +8,9 @@
 namespace {
 
 // clang-format off
-EM_JS(void, setSdlErrorMessage, (const char* text), {
+EM_JS(void, setSdlErrorMessage, (const char* text, size_t length), {
     if (SDL.errorMessage) _free(SDL.errorMessage);
-    SDL.errorMessage = allocateUTF8(UTF8ToString(text));
+    SDL.errorMessage = allocateUTF8(UTF8ToString(text, length));
 });
 
 EM_JS(int, seekMusicElement, (double seconds), {
@@ -58,7 +58,7 @@ namespace sdlcompat {
 
 void setError(const std::string& text)
 {
-    setSdlErrorMessage(text.c_str());
+    setSdlErrorMessage(text.c_str(), text.size());
 }
 
 Mix_Music* loadMusic(const char* file)

@@ -104,23 +104,46 @@
   const playingState = () => body.dataset.state === 'playing';
   const movable = () => ['playing', 'paused', 'ended'].includes(body.dataset.state);
 
-  // ms from a link's t= value: seconds, or a time as the script writes it.
-  function linkTime() {
-    const match = /^#t=(.+)$/.exec(location.hash);
-    if (!match) return -1;
+  // A time is a few characters ("31", "#12.0", "@31.25"): a link's longer
+  // text never reaches the player, and what does goes with its length.
+  const longestTime = 32;
+
+  // ms from a link's t= value, seconds or a time as the script writes it;
+  // null for anything else.
+  function readLinkTime(value) {
+    // Bounded before decoding: a time's character takes at most 3 of the
+    // link's ("%23").
+    if (value.length > 3 * longestTime) return null;
     let text;
     try {
-      text = decodeURIComponent(match[1]);
+      text = decodeURIComponent(value);
     } catch {
-      return -1;
+      return null;
     }
     if (/^\d+(\.\d+)?$/.test(text)) text = '@' + text;
-    return Module.ccall('vornReadTime', 'number', ['string'], [text]);
+    if (text.length > longestTime || !/^[#@][-.0-9]+$/.test(text)) return null;
+    const bytes = new TextEncoder().encode(text);
+    const ms = Module.ccall('vornReadTime', 'number', ['array', 'number'], [bytes, bytes.length]);
+    return ms < 0 ? null : ms;
+  }
+
+  // The time the page's link points at, or null; a t= value that is no
+  // time is named on the console, with what the page does instead.
+  function linkTime(instead) {
+    if (!location.hash.startsWith('#t=')) return null;
+    const value = location.hash.slice(3);
+    const ms = readLinkTime(value);
+    if (ms === null) {
+      const shown = value.length > 24 ? value.slice(0, 24) + '…' : value;
+      console.warn(`The link's t=${shown} is not a time (seconds, #bar.beat or @seconds): ${instead}.`);
+    }
+    return ms;
   }
 
   function startShow() {
     if (page.fullscreenOnStart) enterFullscreen();
-    Module._vornStart(show.started ? -1 : linkTime());
+    const ms = show.started ? null : linkTime('the show starts at its beginning');
+    Module._vornStart(ms === null ? -1 : ms);
     show.started = true;
   }
 
@@ -238,12 +261,16 @@
 
   // A link to another moment, typed into the address of a started show.
   window.addEventListener('hashchange', () => {
-    const ms = linkTime();
-    if (ms >= 0 && movable()) Module._vornSeek(ms);
+    if (!movable()) return;
+    const ms = linkTime('the show stays where it is');
+    if (ms !== null) Module._vornSeek(ms);
   });
 
   // ?time=MS draws the show as it is at that time, once, and plays nothing.
-  const stillTime = new URLSearchParams(location.search).get('time');
+  // The player reads it as its argument, which the runtime copies whole:
+  // longer text is cut, and refused by the player in its own words.
+  const timeParameter = new URLSearchParams(location.search).get('time');
+  const stillTime = timeParameter?.length > longestTime ? timeParameter.slice(0, longestTime) + '…' : timeParameter;
 
   window.Module = {
     canvas: document.getElementById('canvas'),
