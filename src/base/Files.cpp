@@ -8,25 +8,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/FileDescriptor.h"
+
 namespace {
 
 const char* const notRegular = "not a regular file";
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
 
 }  // namespace
 

@@ -23,6 +23,11 @@ struct Slot {
 Slot slots[slotCount];
 std::mutex claiming;  // between the threads that register; removal never takes it
 
+void unlinkEntry(int folder, const char* name, void*)
+{
+    unlinkat(folder, name, 0);
+}
+
 // The files in a folder and then the folder; what another thread writes
 // meanwhile is removed by the next round.
 void removeFolder(const char* path)
@@ -31,33 +36,27 @@ void removeFolder(const char* path)
         const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0)
             return;
-        alignas(8) char entries[8192];
-        long count = 0;
-        while ((count = syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0)
-            for (long at = 0; at < count;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-                const char* name = entry->d_name;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-                    unlinkat(folder, name, 0);
-                at += entry->d_reclen;
-            }
+        visitFolderEntries(folder, unlinkEntry, nullptr);
         close(folder);
         if (rmdir(path) == 0 || errno != ENOTEMPTY)
             return;
     }
 }
 
+void removeOutput(const char* path, PartialOutput::Kind kind)
+{
+    switch (kind) {
+    case PartialOutput::Kind::File: unlink(path); break;
+    case PartialOutput::Kind::Folder: removeFolder(path); break;
+    case PartialOutput::Kind::EmptyFolder: rmdir(path); break;
+    }
+}
+
 void removeOutputs(PartialOutput::Kind kind)
 {
-    for (Slot& slot : slots) {
-        if (slot.kind.load(std::memory_order_acquire) != 1 + static_cast<int>(kind))
-            continue;
-        switch (kind) {
-        case PartialOutput::Kind::File: unlink(slot.path); break;
-        case PartialOutput::Kind::Folder: removeFolder(slot.path); break;
-        case PartialOutput::Kind::EmptyFolder: rmdir(slot.path); break;
-        }
-    }
+    for (Slot& slot : slots)
+        if (slot.kind.load(std::memory_order_acquire) == 1 + static_cast<int>(kind))
+            removeOutput(slot.path, kind);
 }
 
 }  // namespace
@@ -99,9 +98,42 @@ void PartialOutput::release()
     slot = -1;
 }
 
+void PartialOutput::removeNow()
+{
+    if (slot >= 0)
+        removeOutput(slots[slot].path, static_cast<Kind>(slots[slot].kind.load(std::memory_order_acquire) - 1));
+    release();
+}
+
 void removePartialOutputs()
 {
     removeOutputs(PartialOutput::Kind::File);
     removeOutputs(PartialOutput::Kind::Folder);
     removeOutputs(PartialOutput::Kind::EmptyFolder);
+}
+
+void visitFolderEntries(int folder, FolderEntryVisit visit, void* context)
+{
+    alignas(8) char entries[8192];
+    long count = 0;
+    while ((count = syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0)
+        for (long at = 0; at < count;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+                visit(folder, name, context);
+            at += entry->d_reclen;
+        }
+}
+
+SignalsHeld::SignalsHeld()
+{
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+}
+
+SignalsHeld::~SignalsHeld()
+{
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

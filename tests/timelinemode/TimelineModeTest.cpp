@@ -18,6 +18,7 @@
 #include "support/CheckRun.h"
 #include "support/ExampleShowFiles.h"
 #include "support/PlayerProcess.h"
+#include "support/ResourceLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -262,6 +263,24 @@ TEST(TimelineMode, OverwriteReplacesAndStartAndEndNarrowTheSpan)
     // Bars 1 to 3 across the plot, which keeps its 800 pixels.
     EXPECT_EQ(SvgDocument::sortedNumbers(svg.find("//s:line[@class='bar']"), "x1"),
               (std::vector<double>{240, 640, 1040}));
+}
+
+// A file-size limit (ulimit -f) stops the writing as a full disk would: one
+// line, and nothing left, neither the picture nor its partial file.
+TEST(TimelineMode, AWritePastTheFileSizeLimitGetsOneLineAndLeavesNothing)
+{
+    TempDir dir;
+    writeShow(dir, tinyShow);
+    for (const char* name : {"tiny.svg", "tiny.png", "tiny.pdf"}) {
+        PlayerRun run;
+        {
+            const ResourceLimit limit(RLIMIT_FSIZE, 2048);
+            run = drawTimeline(dir, {name});
+        }
+        EXPECT_EQ(run.exitStatus, 1) << name;
+        EXPECT_EQ(run.err, "vorn: " + dir.path() + "/" + name + ": File too large\n");
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"data", "stderr.txt", "stdout.txt"})) << name;
+    }
 }
 
 // A show large enough that rendering its PNG takes a while.
