@@ -108,19 +108,26 @@ void removeIfSpent(int, const char* name, void* context)
 }
 
 // Empties the old folder of what is spent, then removes it; true once it
-// is gone. Async-signal-safe when not holding for a test.
+// is gone. What another thread moves or writes meanwhile is seen by the next
+// round. Async-signal-safe when not holding for a test.
 bool removeOldFolder(bool holdForTests)
 {
     if (state.old[0] == '\0')
         return true;
-    {
-        const FileDescriptor old = openFolder(state.old);
-        const FileDescriptor replacement = openFolder(state.folder);
-        OldAndNew folders{old.get(), replacement.get(), holdForTests};
-        if (old.get() >= 0 && replacement.get() >= 0)
-            visitFolderEntries(old.get(), removeIfSpent, &folders);
+    for (int round = 0; round < 5; ++round) {
+        {
+            const FileDescriptor old = openFolder(state.old);
+            const FileDescriptor replacement = openFolder(state.folder);
+            OldAndNew folders{old.get(), replacement.get(), holdForTests};
+            if (old.get() >= 0 && replacement.get() >= 0)
+                visitFolderEntries(old.get(), removeIfSpent, &folders);
+        }
+        if (rmdir(state.old) == 0 || errno == ENOENT)
+            return true;
+        if (errno != ENOTEMPTY && errno != EEXIST)
+            return false;
     }
-    return rmdir(state.old) == 0 || errno == ENOENT;
+    return false;
 }
 
 // See settleOutputOnInterrupt.
@@ -235,14 +242,14 @@ bool FrameFolder::check(bool overwrite, const std::string& startFolder)
         }
         return canCreateIn(folderOf(target.path));
     }
-    if (!canCreateIn(target.path) || !canCreateIn(folderOf(folder)))
-        return false;
     const std::string why = whyNotReplaceable(folder, startFolder);
     if (!why.empty()) {
         reportFromProgram(target.path + " cannot take the frames: a capture replaces their folder whole, and " + why +
                           "; give a folder of their own, such as frames/%05d.png");
         return false;
     }
+    if (!canCreateIn(target.path) || !canCreateIn(folderOf(folder)))
+        return false;
     std::vector<std::string> frames;
     for (const std::string& name : entriesOf(target.path))
         if (target.isFrameName(name))

@@ -20,14 +20,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder's own name, also for "shows/party/" and ".".
-std::string showName(const fs::path& folder)
+// The new show's folder, absolute, without a slash at its end.
+fs::path wholePath(const fs::path& folder)
 {
     std::error_code error;
     fs::path whole = fs::absolute(folder, error).lexically_normal();
-    if (whole.filename().empty())
+    if (whole.filename().empty() && whole.has_relative_path())
         whole = whole.parent_path();
-    return whole.filename().string();
+    return whole;
+}
+
+// The folder's own name, also for "shows/party/" and ".".
+std::string showName(const fs::path& folder)
+{
+    return wholePath(folder).filename().string();
 }
 
 ShowFiles starterFiles(const std::string& title)
@@ -84,14 +90,21 @@ bool writeFiles(const fs::path& staging, const fs::path& shown, const ShowFiles&
     return true;
 }
 
-// The new show's folder, absolute, without a slash at its end.
-fs::path wholePath(const fs::path& folder)
+// Moves what the hidden folder holds into the empty folder `whole`, then
+// removes it. The show's files all lie in data/: one rename.
+bool moveInto(const fs::path& staging, const fs::path& whole, const fs::path& shown, std::string& why)
 {
     std::error_code error;
-    fs::path whole = fs::absolute(folder, error).lexically_normal();
-    if (whole.filename().empty() && whole.has_relative_path())
-        whole = whole.parent_path();
-    return whole;
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging, error))
+        names.push_back(entry.path().filename());
+    for (const fs::path& name : names)
+        if (!renameWithoutReplacing(staging / name, whole / name)) {
+            why = "cannot make " + (shown / name).string() + ": " + std::strerror(errno);
+            return false;
+        }
+    rmdir(staging.c_str());
+    return true;
 }
 
 // The files are written into a hidden folder, which a forced end removes,
@@ -112,7 +125,8 @@ bool writeShow(const fs::path& folder, const ShowFiles& files, std::string& why)
             return false;
         }
     }
-    // The hidden folder goes after the folders in it, which hold the files.
+    // The hidden folder is removed once empty: a forced end removes it after
+    // the folders in it, which hold the files.
     std::vector<PartialOutput> made;
     std::string pattern = (parent / ".vorn-new-XXXXXX").string();
     {
@@ -128,12 +142,7 @@ bool writeShow(const fs::path& folder, const ShowFiles& files, std::string& why)
     chmod(staging.c_str(), modeAsUmaskLeaves(0777));
     bool written = writeFiles(staging, folder, files, made, why);
     if (written && existing) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(staging, error))
-            if (written && !renameWithoutReplacing(entry.path(), whole / entry.path().filename())) {
-                why = "cannot make " + (folder / entry.path().filename()).string() + ": " + std::strerror(errno);
-                written = false;
-            }
-        written = written && rmdir(staging.c_str()) == 0;
+        written = moveInto(staging, whole, folder, why);
     } else if (written && !renameWithoutReplacing(staging, whole)) {
         why = "cannot make " + folder.string() + ": " + std::strerror(errno);
         written = false;
@@ -164,7 +173,8 @@ int makeNewShow(const StarterOptions& options)
         return 1;
     }
     const std::string shown = terminalSafeLine(options.directory);
+    const std::string script = terminalSafeLine((folder / "data" / "script.txt").string());
     std::cout << "A new show in " << shown << ": play it with vorn " << shown << ", rehearse it with vorn -r " << shown
-              << ", and change " << shown << "/data/script.txt." << std::endl;
+              << ", and change " << script << "." << std::endl;
     return 0;
 }
