@@ -328,6 +328,7 @@ void settleMode(CommandLine& commandLine, const RequestedModes& requested, const
         commandLine.capture.show = commandLine.play;
         std::error_code error;
         commandLine.capture.path = std::filesystem::absolute(commandLine.capture.output, error).string();
+        commandLine.capture.startFolder = std::filesystem::current_path(error).string();
     }
     if (requested.timeline) {
         TimelineOptions& chart = commandLine.timeline;

@@ -8,24 +8,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/FileDescriptor.h"
+
 namespace {
 
 const char* const notRegular = "not a regular file";
 
 }  // namespace
-
-FileDescriptor::~FileDescriptor()
-{
-    if (fd >= 0)
-        close(fd);
-}
-
-bool FileDescriptor::closeNow()
-{
-    const int closing = close(fd);
-    fd = -1;
-    return closing == 0;
-}
 
 bool readRegularFile(const std::string& path, std::string& contents, std::string& failure)
 {

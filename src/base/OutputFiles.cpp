@@ -1,9 +1,12 @@
 #include "base/OutputFiles.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/Diagnostics.h"
@@ -43,6 +46,32 @@ bool reportSystemFailure(const std::string& path)
 {
     reportFromProgram(path + ": " + std::strerror(errno));
     return false;
+}
+
+bool renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // A file system that cannot refuse to replace: look first.
+    if (pathExists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void failWritesPastFileSizeLimit()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+mode_t modeAsUmaskLeaves(mode_t mode)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mode & ~mask;
 }
 
 unsigned long long fileBytes(const std::string& path)

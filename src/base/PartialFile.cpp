@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/OutputFiles.h"
+
 PartialFile::PartialFile(std::string finalPath) : target(std::move(finalPath)) {}
 
 PartialFile::~PartialFile()
@@ -35,16 +37,18 @@ bool PartialFile::fail()
 
 bool PartialFile::open()
 {
+    failWritesPastFileSizeLimit();
     std::string name = target + ".partial-XXXXXX";
-    descriptor = mkstemp(name.data());
-    if (descriptor < 0)
-        return fail();
+    {
+        const SignalsHeld held;
+        descriptor = mkstemp(name.data());
+        if (descriptor < 0)
+            return fail();
+        registered = PartialOutput(name, PartialOutput::Kind::File);
+    }
     partialPath = name;
-    registered = PartialOutput(partialPath, PartialOutput::Kind::File);
     // mkstemp makes the file for its owner alone; the picture gets the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
+    fchmod(descriptor, modeAsUmaskLeaves(0666));
     return true;
 }
 
@@ -69,17 +73,9 @@ bool PartialFile::commit(bool replace)
     descriptor = -1;
     if (closing != 0)
         return fail();
-    int renamed = replace ? std::rename(partialPath.c_str(), target.c_str())
-                          : renameat2(AT_FDCWD, partialPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-    if (renamed != 0 && !replace && errno == EINVAL) {
-        // A file system that cannot refuse to replace: look first.
-        struct stat status;
-        if (lstat(target.c_str(), &status) == 0)
-            errno = EEXIST;
-        else
-            renamed = std::rename(partialPath.c_str(), target.c_str());
-    }
-    if (renamed != 0) {
+    const bool renamed =
+        replace ? std::rename(partialPath.c_str(), target.c_str()) == 0 : renameWithoutReplacing(partialPath, target);
+    if (!renamed) {
         existed = errno == EEXIST;
         return fail();
     }

@@ -32,7 +32,7 @@ std::unique_ptr<FrameSink> makeSink(const CaptureTarget& target, int width, int 
 {
     if (target.kind == CaptureTarget::Kind::Video)
         return std::make_unique<VideoEncoder>(target, width, height, music, options.overwrite, options.quality);
-    return std::make_unique<PngFrames>(target, width, height, options.overwrite);
+    return std::make_unique<PngFrames>(target, width, height, options);
 }
 
 bool hasFrames(const CaptureClock& clock)
@@ -118,13 +118,14 @@ std::string musicNote(const FrameSink& sink)
     return "; the music " + music + " is read from outside the show folder";
 }
 
-// From here on an interrupt stops the capture, which then removes what it wrote.
+// From here on an interrupt stops the capture, which then removes what it
+// wrote. Once the output is complete under its name, the capture has
+// succeeded, whatever comes after.
 int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width, int height, const std::string& out)
 {
     startHonouringInterruptsGracefully(1, fromProgram("capture interrupted: " + out + " was not written"));
-    // A failed encoder or a full file system shows up as a failed write.
+    // A failed encoder shows up as a failed write.
     signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
     if (!sink.open(clock)) {
         sink.abandon();
         return 1;
@@ -132,18 +133,13 @@ int record(Engine& engine, FrameSink& sink, const CaptureClock& clock, int width
     reportFromProgram(announcement(clock, width, height), Level::Status);
     CaptureProgress progress(clock.frameCount(), isatty(STDERR_FILENO) != 0);
     FrameWriter writer(sink, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    Outcome outcome = drawFrames(engine, clock, width, height, writer, progress);
+    const Outcome outcome = drawFrames(engine, clock, width, height, writer, progress);
     progress.end();
     const bool written = writer.finish(outcome == Outcome::Complete);
-    if (interruptRequested())
-        outcome = Outcome::Interrupted;
-    if (outcome == Outcome::Interrupted) {
+    if (outcome != Outcome::Complete || !written || interruptRequested() || !sink.finish()) {
         sink.abandon();
-        reportInterruptedEnd();
-        return 1;
-    }
-    if (outcome != Outcome::Complete || !written || !sink.finish()) {
-        sink.abandon();
+        if (interruptRequested())
+            reportInterruptedEnd();
         return 1;
     }
     reportFromProgram(summary(clock, progress.secondsSoFar(), out, sink.outputBytes()) + musicNote(sink),

@@ -85,12 +85,18 @@ std::string CaptureTarget::frameName(uint64_t frame) const
 
 bool CaptureTarget::isFrameName(const std::string& name) const
 {
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return isNumberedName(name, prefix, suffix);
+}
+
+bool isNumberedName(std::string_view name, std::string_view prefix, std::string_view suffix)
+{
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
         return false;
-    const auto first = name.begin() + static_cast<std::ptrdiff_t>(prefix.size());
-    const auto last = name.end() - static_cast<std::ptrdiff_t>(suffix.size());
-    return std::all_of(first, last, [](unsigned char c) { return std::isdigit(c) != 0; });
+    for (size_t at = prefix.size(); at < name.size() - suffix.size(); ++at)
+        if (name[at] < '0' || name[at] > '9')
+            return false;
+    return true;
 }
 
 bool readCaptureTarget(const std::string& out, CaptureTarget& target, std::string& why)

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,7 @@
 #include <filesystem>
 
 #include "base/Diagnostics.h"
-#include "base/Files.h"
+#include "base/FileDescriptor.h"
 #include "base/OutputFiles.h"
 #include "base/PartialOutput.h"
 
@@ -98,11 +97,9 @@ std::string copyOne(const std::string& name, const std::string& showFolder, cons
 bool placeCopy(const std::string& staging, const std::string& folder)
 {
     // mkdtemp makes the folder for its owner alone; the copy gets the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (chmod(staging.c_str(), 0777 & ~mask) != 0)
+    if (chmod(staging.c_str(), modeAsUmaskLeaves(0777)) != 0)
         return reportSystemFailure(staging);
-    if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) == 0)
+    if (renameWithoutReplacing(staging, folder))
         return true;
     if (errno != EEXIST)
         return reportSystemFailure(folder);
@@ -128,11 +125,14 @@ bool copyShowFiles(const std::vector<std::string>& names, std::string folder)
     std::free(showReal);
 
     std::string staging = parent + "/." + std::filesystem::path(folder).filename().string() + ".partial-XXXXXX";
-    if (!mkdtemp(staging.data()))
-        return reportSystemFailure(parent);
-    PartialOutput registered(staging, PartialOutput::Kind::Tree);
-    // A full disk or the file-size limit shows up as a failed write.
-    signal(SIGXFSZ, SIG_IGN);
+    PartialOutput registered;
+    {
+        const SignalsHeld held;
+        if (!mkdtemp(staging.data()))
+            return reportSystemFailure(parent);
+        registered = PartialOutput(staging, PartialOutput::Kind::Tree);
+    }
+    failWritesPastFileSizeLimit();
     bool complete = true;
     for (size_t n = 0; n < names.size() && complete; ++n) {
         bool wrote = false;
@@ -147,7 +147,6 @@ bool copyShowFiles(const std::vector<std::string>& names, std::string folder)
         registered.release();
         return true;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(staging, ignored);
+    registered.removeNow();
     return false;
 }

@@ -33,6 +33,14 @@ char forcedLine[1024];
 std::atomic<size_t> forcedLineLength{0};
 
 std::atomic<pid_t> children[4];
+std::atomic<OutputSettling> settling{nullptr};
+
+// The line the output's settling gives, or null.
+const char* settleOutput()
+{
+    const OutputSettling settle = settling.load();
+    return settle ? settle() : nullptr;
+}
 
 // Kills the programs the player started, so that they write nothing more.
 void killChildren()
@@ -69,10 +77,13 @@ void sleepMs(long ms)
 [[noreturn]] void endAtOnce()
 {
     killChildren();
+    const char* settledLine = settleOutput();
     removePartialOutputs();
     const size_t length = forcedLineLength.exchange(0);
     if (length > 0) {
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, forcedLine, length);
+        const char* line = settledLine ? settledLine : forcedLine;
+        [[maybe_unused]] const ssize_t written =
+            write(STDERR_FILENO, line, settledLine ? std::strlen(settledLine) : length);
     }
     _exit(forcedStatus);
 }
@@ -137,8 +148,22 @@ bool interruptRequested()
 
 void reportInterruptedEnd()
 {
-    if (forcedLineLength.exchange(0) > 0)
+    if (forcedLineLength.exchange(0) == 0)
+        return;
+    const char* settledLine = settleOutput();
+    if (!settledLine) {
         report(modeLine);
+        return;
+    }
+    std::string line = settledLine;
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    report(line);
+}
+
+void settleOutputOnInterrupt(OutputSettling settle)
+{
+    settling.store(settle);
 }
 
 void killOnForcedEnd(pid_t process)

@@ -1,26 +1,39 @@
 #include "starter/Starter.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "StarterFiles.h"
 #include "base/Diagnostics.h"
+#include "base/OutputFiles.h"
+#include "base/PartialFile.h"
+#include "base/PartialOutput.h"
+#include "base/TestHold.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The folder's own name, also for "shows/party/" and ".".
-std::string showName(const fs::path& folder)
+// The new show's folder, absolute, without a slash at its end.
+fs::path wholePath(const fs::path& folder)
 {
     std::error_code error;
     fs::path whole = fs::absolute(folder, error).lexically_normal();
-    if (whole.filename().empty())
+    if (whole.filename().empty() && whole.has_relative_path())
         whole = whole.parent_path();
-    return whole.filename().string();
+    return whole;
+}
+
+// The folder's own name, also for "shows/party/" and ".".
+std::string showName(const fs::path& folder)
+{
+    return wholePath(folder).filename().string();
 }
 
 ShowFiles starterFiles(const std::string& title)
@@ -45,45 +58,99 @@ std::string refusal(const fs::path& folder)
     return "";
 }
 
-bool writeFiles(const fs::path& root, const ShowFiles& files, std::string& why)
+// A folder for some of the show's files, registered for removal with them as it is made.
+bool makeFolder(const fs::path& path, std::vector<PartialOutput>& made, std::string& why)
+{
+    const SignalsHeld held;
+    if (mkdir(path.c_str(), 0777) != 0) {
+        why = "cannot make " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    made.emplace_back(path.string(), PartialOutput::Kind::Folder);
+    return true;
+}
+
+// The files under `staging`, each named in messages as it will be under `shown`.
+bool writeFiles(const fs::path& staging, const fs::path& shown, const ShowFiles& files,
+                std::vector<PartialOutput>& made, std::string& why)
 {
     for (const auto& [name, bytes] : files) {
-        const fs::path path = root / name;
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (bytes.empty() || !out) {
-            why = "cannot write " + path.string();
+        const fs::path path = staging / name;
+        const fs::path folder = path.parent_path();
+        if (!fs::is_directory(folder) && !makeFolder(folder, made, why))
+            return false;
+        PartialFile file(path.string());
+        if (bytes.empty() || !file.open() || !file.write(bytes.data(), bytes.size()) || !file.commit(false)) {
+            why = "cannot write " + (shown / name).string() + ": " +
+                  (file.failure().empty() ? "nothing to write" : file.failure());
             return false;
         }
+        holdForTest("new-write");
     }
     return true;
 }
 
-// The files are written into a folder beside the new one, which is then
-// renamed into place: an interrupted or failed run leaves no half show.
-bool writeShow(const fs::path& folder, const ShowFiles& files, std::string& why)
+// Moves what the hidden folder holds into the empty folder `whole`, then
+// removes it. The show's files all lie in data/: one rename.
+bool moveInto(const fs::path& staging, const fs::path& whole, const fs::path& shown, std::string& why)
 {
     std::error_code error;
-    const fs::path parent = fs::absolute(folder, error).lexically_normal().parent_path();
-    fs::create_directories(parent, error);
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(staging, error))
+        names.push_back(entry.path().filename());
+    for (const fs::path& name : names)
+        if (!renameWithoutReplacing(staging / name, whole / name)) {
+            why = "cannot make " + (shown / name).string() + ": " + std::strerror(errno);
+            return false;
+        }
+    rmdir(staging.c_str());
+    return true;
+}
+
+// The files are written into a hidden folder, which a forced end removes,
+// and put in place with one rename: an interrupted or failed run leaves no
+// half show. A new folder is that hidden one, renamed; into an existing
+// empty folder the show's folder of files (data) is moved from a hidden
+// folder inside it, so that the folder itself stays as it is.
+bool writeShow(const fs::path& folder, const ShowFiles& files, std::string& why)
+{
+    const fs::path whole = wholePath(folder);
+    const bool existing = fs::is_directory(whole);
+    const fs::path parent = existing ? whole : whole.parent_path();
+    std::error_code error;
+    if (!fs::is_directory(parent)) {
+        fs::create_directories(parent, error);
+        if (error) {
+            why = "cannot make " + parent.string() + ": " + error.message();
+            return false;
+        }
+    }
+    // The hidden folder is removed once empty: a forced end removes it after
+    // the folders in it, which hold the files.
+    std::vector<PartialOutput> made;
     std::string pattern = (parent / ".vorn-new-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        why = "cannot make a folder in " + parent.string();
-        return false;
+    {
+        const SignalsHeld held;
+        if (!mkdtemp(pattern.data())) {
+            why = "cannot make a folder in " + parent.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        made.emplace_back(pattern, PartialOutput::Kind::EmptyFolder);
     }
     const fs::path staging = pattern;
-    bool written = writeFiles(staging, files, why);
-    if (written) {
-        fs::rename(staging, folder, error);
-        written = !error;
-        if (!written)
-            why = "cannot make " + folder.string() + ": " + error.message();
+    // mkdtemp makes the folder for its owner alone.
+    chmod(staging.c_str(), modeAsUmaskLeaves(0777));
+    bool written = writeFiles(staging, folder, files, made, why);
+    if (written && existing) {
+        written = moveInto(staging, whole, folder, why);
+    } else if (written && !renameWithoutReplacing(staging, whole)) {
+        why = "cannot make " + folder.string() + ": " + std::strerror(errno);
+        written = false;
     }
     if (!written)
         fs::remove_all(staging, error);
+    for (PartialOutput& output : made)
+        output.release();
     return written;
 }
 
@@ -105,8 +172,9 @@ int makeNewShow(const StarterOptions& options)
         reportFromProgram(why);
         return 1;
     }
-    std::cout << "A new show in " << options.directory << ": play it with vorn " << options.directory
-              << ", rehearse it with vorn -r " << options.directory << ", and change " << options.directory
-              << "/data/script.txt." << std::endl;
+    const std::string shown = terminalSafeLine(options.directory);
+    const std::string script = terminalSafeLine((folder / "data" / "script.txt").string());
+    std::cout << "A new show in " << shown << ": play it with vorn " << shown << ", rehearse it with vorn -r " << shown
+              << ", and change " << script << "." << std::endl;
     return 0;
 }

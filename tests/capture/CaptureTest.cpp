@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/HeldStep.h"
 #include "support/PlayerProcess.h"
 #include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
@@ -210,12 +211,169 @@ TEST_F(CaptureShow, OverwriteReplacesOnlyWhatTheCaptureWouldWrite)
     show.write("out/frames/shot-00.png", "old");
     show.write("out/frames/shot-99.png", "old");
     show.write("out/frames/notes.txt", "keep");
+    show.write("out/frames/sub/notes.txt", "keep");
+    fs::create_symlink("shot-00.png", out() + "/frames/latest.png");
+    fs::permissions(out() + "/frames", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::create_directory_symlink("frames", out() + "/linked");
     ASSERT_EQ(capture({"--capture", "out/video.mp4", "--fps", "10", "--overwrite"}).exitStatus, 0);
     EXPECT_NE(readFile(out() + "/video.mp4"), "old");
-    ASSERT_EQ(capture({"--capture", "out/frames/shot-%02d.png", "--fps", "10", "--overwrite"}).exitStatus, 0);
-    EXPECT_EQ(entriesOf(out() + "/frames"),
-              (std::vector<std::string>{"notes.txt", "shot-00.png", "shot-01.png", "shot-02.png"}));
-    EXPECT_NE(readFile(out() + "/frames/shot-00.png"), "old");
+    for (const char* target : {"out/frames/shot-%02d.png", "out/linked/shot-%02d.png"}) {
+        SCOPED_TRACE(target);
+        ASSERT_EQ(capture({"--capture", target, "--fps", "10", "--overwrite"}).exitStatus, 0);
+        EXPECT_EQ(entriesOf(out() + "/frames"), (std::vector<std::string>{"latest.png", "notes.txt", "shot-00.png",
+                                                                          "shot-01.png", "shot-02.png", "sub"}));
+        EXPECT_NE(readFile(out() + "/frames/shot-00.png"), "old");
+        EXPECT_EQ(readFile(out() + "/frames/notes.txt"), "keep");
+        EXPECT_EQ(readFile(out() + "/frames/sub/notes.txt"), "keep");
+        EXPECT_TRUE(fs::is_symlink(out() + "/frames/latest.png"));
+        EXPECT_EQ(fs::status(out() + "/frames").permissions(), fs::perms(0750));
+        EXPECT_TRUE(fs::is_symlink(out() + "/linked"));
+        EXPECT_EQ(entriesOf(out()), (std::vector<std::string>{"frames", "linked", "video.mp4"}));
+    }
+}
+
+// The entries of a folder, a hidden folder of the capture's named by its prefix.
+std::vector<std::string> entriesShown(const std::string& folder)
+{
+    std::vector<std::string> names = entriesOf(folder);
+    for (std::string& name : names)
+        if (name.rfind(".partial-capture-", 0) == 0)
+            name = ".partial-capture-*";
+    return names;
+}
+
+// Where a signal finds a capture putting three new frames in place of the
+// folder out/frames, and what it leaves there.
+struct SwapCase {
+    const char* name;
+    const char* step;  // where the capture is held when the signal comes
+    bool goesOn;       // the capture goes on after the signal; else it is held until a forced end
+    bool replacing;    // out/frames holds twenty frames of an earlier capture, a file and a folder
+    int status;
+    std::string line;                 // the last line of standard error, a regular expression
+    std::vector<std::string> frames;  // what out/frames holds then
+    std::vector<std::string> out;     // what out holds
+    std::vector<std::string> hidden;  // what a hidden folder there holds
+};
+
+TEST_F(CaptureShow, AnInterruptAsTheFramesArePutInPlaceLeavesTheOldOrTheNewWhole)
+{
+    writeScript("", "@0.3 end\n");
+    std::vector<std::string> oldFrames;
+    for (int frame = 0; frame < 20; ++frame)
+        oldFrames.push_back((frame < 10 ? "0000" : "000") + std::to_string(frame) + ".png");
+    std::vector<std::string> old = oldFrames;
+    old.insert(old.end(), {"notes.txt", "sub"});
+    const std::vector<std::string> fresh = {"00000.png", "00001.png", "00002.png", "notes.txt", "sub"};
+    const std::vector<std::string> freshButSub = {"00000.png", "00001.png", "00002.png", "notes.txt"};
+    const std::string oldKept = "vorn: capture interrupted: out/frames was not written: it holds what it held before";
+    const std::string freshWhole = "vorn: capture interrupted: out/frames holds all 3 new frames";
+    const SwapCase cases[] = {
+        {"BeforeTheSwap", "capture-swap", false, true, 1, oldKept, old, {"frames"}, {}},
+        {"BeforeTheSwapGoingOn", "capture-swap", true, true, 1, oldKept, old, {"frames"}, {}},
+        {"BeforeMovingBackWhatIsNoFrame",
+         "capture-move",
+         false,
+         true,
+         1,
+         freshWhole + "; /.*/out/\\.partial-capture-[^/ ]+ holds what out/frames held before and was not moved back "
+                      "into it",
+         freshButSub,
+         {".partial-capture-*", "frames"},
+         {"sub"}},
+        {"WhileTheOldFramesAreRemoved", "capture-remove", false, true, 1, freshWhole, fresh, {"frames"}, {}},
+        {"WhileTheOldFramesAreRemovedGoingOn",
+         "capture-remove",
+         true,
+         true,
+         0,
+         "vorn: captured 3 frames .*",
+         fresh,
+         {"frames"},
+         {}},
+        {"BeforeANewFolderTakesItsName",
+         "capture-swap",
+         false,
+         false,
+         1,
+         "vorn: capture interrupted: out/frames was not written",
+         {},
+         {},
+         {}},
+    };
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out());
+        fs::create_directories(out());
+        if (c.replacing) {
+            for (const std::string& frame : oldFrames)
+                show.write("out/frames/" + frame, "old");
+            show.write("out/frames/notes.txt", "keep");
+            show.write("out/frames/sub/notes.txt", "keep");
+        }
+        HeldStep held(c.step);
+        PlayerProcess player(show.path(), {"DISPLAY=", held.environment()},
+                             {"--size", "64x48", "--fps", "10", "--capture", "out/frames", "--overwrite"});
+        ASSERT_TRUE(held.waitUntilHeld(player, timeoutMs)) << player.standardError();
+        player.sendSignal(SIGTERM);
+        if (c.goesOn) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            while (player.signalPending() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            held.release();
+        }
+        ASSERT_TRUE(player.waitForExit(timeoutMs));
+        const std::string err = player.standardError();
+        EXPECT_EQ(player.exitStatus(), c.status) << err;
+        EXPECT_TRUE(std::regex_search(err, std::regex("(^|\n)" + c.line + "\n$"))) << err;
+        EXPECT_EQ(entriesShown(out()), c.out);
+        if (!c.frames.empty()) {
+            EXPECT_EQ(readFile(out() + "/frames/notes.txt"), "keep");
+            EXPECT_EQ(readFile(out() + "/frames/00000.png").substr(0, 4), c.frames == old ? "old" : "\x89PNG");
+        }
+        for (const std::string& name : entriesOf(out()))
+            EXPECT_EQ(entriesOf(out() + "/" + name), name == "frames" ? c.frames : c.hidden) << name;
+    }
+}
+
+// A folder that cannot give way to a new one whole is refused before
+// anything is drawn.
+TEST_F(CaptureShow, AFolderThatCannotBeReplacedWholeIsRefused)
+{
+    writeScript("", "@1 end\n");
+    const std::string elsewhere = show.path() + "/elsewhere";
+    for (const std::string& folder : {show.path(), elsewhere})
+        for (const char* name : {"/stdout.txt", "/stderr.txt"})
+            show.write(fs::relative(folder + name, show.path()), "");
+    const std::string refused = " cannot take the frames: a capture replaces their folder whole, and ";
+    const std::string advice = "; give a folder of their own, such as frames/%05d.png\n";
+    const struct {
+        const char* name;
+        std::string workDir;
+        std::vector<std::string> arguments;
+        std::string err;  // a regular expression
+    } cases[] = {
+        {"the show's folder", show.path(), {"--capture", "%05d.png"}, "vorn: /.*/" + refused + "the show is in it"},
+        {"the folder vorn starts in",
+         elsewhere,
+         {"--capture", "%05d.png", ".."},
+         "vorn: /.*/elsewhere/" + refused + "vorn was started in it"},
+        {"a mount point",
+         show.path(),
+         {"--capture", "/proc/%05d.png"},
+         "vorn: /proc/" + refused + "it is a mount point"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--size", "64x48", "--overwrite"});
+        const PlayerRun run = runPlayer(c.workDir, timeoutMs, noDisplay, arguments);
+        EXPECT_EQ(run.exitStatus, 1) << c.name;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err + advice))) << c.name << ": " << run.err;
+        EXPECT_EQ(entriesOf(show.path()),
+                  (std::vector<std::string>{"data", "elsewhere", "out", "stderr.txt", "stdout.txt"}))
+            << c.name;
+        EXPECT_EQ(entriesOf(elsewhere), (std::vector<std::string>{"stderr.txt", "stdout.txt"})) << c.name;
+    }
 }
 
 struct RefusalCase {

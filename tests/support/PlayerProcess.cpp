@@ -86,6 +86,16 @@ void PlayerProcess::sendSignal(int signal) const
         kill(pid, signal);
 }
 
+bool PlayerProcess::signalPending() const
+{
+    std::ifstream state("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(state, line);)
+        if ((line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) &&
+            line.find_first_not_of("0", line.find_first_not_of(" \t", 7)) != std::string::npos)
+            return true;
+    return false;
+}
+
 PlayerProcess::~PlayerProcess()
 {
     if (running()) {

@@ -26,6 +26,8 @@ public:
     // Likewise: the child's peak resident memory, in kilobytes.
     long peakMemoryKb() const { return peakKb; }
     void sendSignal(int signal) const;
+    // Whether a signal sent to it has yet to reach it.
+    bool signalPending() const;
     std::string standardOutput() const;
     std::string standardError() const;
 

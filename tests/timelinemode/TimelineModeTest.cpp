@@ -18,6 +18,7 @@
 #include "support/CheckRun.h"
 #include "support/ExampleShowFiles.h"
 #include "support/PlayerProcess.h"
+#include "support/ResourceLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -162,10 +163,14 @@ TEST(TimelineMode, LoudnessFollowsTheMusicFromTheShowsStart)
 // as far as it can be decoded. One that cannot be decoded at all is named.
 TEST(TimelineMode, MusicCutShortIsDrawnAsFarAsItReadsAndUndecodableMusicIsNamed)
 {
+    // Ten seconds of a tone, in pages small enough that its first half
+    // holds a good three seconds that decode.
     TempDir dir;
-    writeShow(dir, "Header\n  music = data/music.ogg\nEnd\n" + emptyBlocks + "Script\n  @3 end\nEnd\n");
-    const std::string music = readWholeFile(dir.path() + "/data/music.ogg");
-    dir.write("data/music.ogg", music.substr(0, music.size() * 2 / 3));
+    writeShow(dir, "Header\n  music = data/music.ogg\nEnd\n" + emptyBlocks + "Script\n  @10 end\nEnd\n");
+    const std::string whole = dir.path() + "/whole.ogg";
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 '" + whole + "' synth 10 sine 440 vol 0.5").c_str()), 0);
+    const std::string music = readWholeFile(whole);
+    dir.write("data/music.ogg", music.substr(0, music.size() / 2));
     const PlayerRun cut = drawTimeline(dir, {"cut.svg", "--size", "1240x400"});
     ASSERT_EQ(cut.exitStatus, 0) << cut.err;
     EXPECT_EQ(cut.err, "");
@@ -173,8 +178,8 @@ TEST(TimelineMode, MusicCutShortIsDrawnAsFarAsItReadsAndUndecodableMusicIsNamed)
     const std::vector<xmlNodePtr> outline = svg.find("//s:path[@class='loudness']");
     ASSERT_EQ(outline.size(), 1u) << "the part that could be read has its lane";
     const std::string d = SvgDocument::attribute(outline[0], "d");
-    const auto x = [](double ms) { return 240 + ms * (1216 - 240) / 3000.0; };
-    EXPECT_LT(loudnessTop(d, x(1000)), loudnessTop(d, x(2900)) - 5) << "loud where it was read, flat after: " << d;
+    const auto x = [](double ms) { return 240 + ms * (1216 - 240) / 10000.0; };
+    EXPECT_LT(loudnessTop(d, x(1000)), loudnessTop(d, x(9000)) - 5) << "loud where it was read, flat after: " << d;
 
     dir.write("data/music.ogg", music.substr(0, 100));
     const PlayerRun none = drawTimeline(dir, {"none.svg"});
@@ -287,6 +292,24 @@ TEST(TimelineMode, OverwriteReplacesAndStartAndEndNarrowTheSpan)
     // Bars 1 to 3 across the plot, which keeps its 800 pixels.
     EXPECT_EQ(SvgDocument::sortedNumbers(svg.find("//s:line[@class='bar']"), "x1"),
               (std::vector<double>{240, 640, 1040}));
+}
+
+// A file-size limit (ulimit -f) stops the writing as a full disk would: one
+// line, and nothing left, neither the picture nor its partial file.
+TEST(TimelineMode, AWritePastTheFileSizeLimitGetsOneLineAndLeavesNothing)
+{
+    TempDir dir;
+    writeShow(dir, tinyShow);
+    for (const char* name : {"tiny.svg", "tiny.png", "tiny.pdf"}) {
+        PlayerRun run;
+        {
+            const ResourceLimit limit(RLIMIT_FSIZE, 2048);
+            run = drawTimeline(dir, {name});
+        }
+        EXPECT_EQ(run.exitStatus, 1) << name;
+        EXPECT_EQ(run.err, "vorn: " + dir.path() + "/" + name + ": File too large\n");
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"data", "stderr.txt", "stdout.txt"})) << name;
+    }
 }
 
 // A show large enough that rendering its PNG takes a while.

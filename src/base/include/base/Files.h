@@ -1,22 +1,6 @@
 #pragma once
 #include <string>
 
-// An open file descriptor, closed by its owner.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor();
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd; }
-    // Closes it now; false when closing fails (a write that did not reach the file).
-    bool closeNow();
-
-private:
-    int fd;
-};
-
 // Reads the whole of a regular file. A directory, FIFO, device or socket is
 // refused without being read (so a FIFO never blocks the caller); `failure`
 // then says "not a regular file", or the system's reason when the file

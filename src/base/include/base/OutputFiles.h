@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
 #include "base/PartialFile.h"
@@ -14,6 +16,16 @@ bool pathExists(const std::string& path);
 bool canCreateIn(const std::string& folder);
 // Reports "vorn: <path>: <the system's reason for errno>" and returns false.
 bool reportSystemFailure(const std::string& path);
+// Renames `from` to `to` unless something is at `to` already (then false,
+// errno EEXIST), also on a file system that cannot refuse by itself.
+bool renameWithoutReplacing(const std::string& from, const std::string& to);
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, to be
+// reported and undone as a full disk is, rather than end the process by
+// SIGXFSZ with its partial outputs left behind. Programs started
+// afterwards inherit it.
+void failWritesPastFileSizeLimit();
+// What the umask leaves of a mode, as open and mkdir would make it.
+mode_t modeAsUmaskLeaves(mode_t mode);
 // Bytes in a file, 0 if it cannot be read.
 unsigned long long fileBytes(const std::string& path);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <signal.h>
+
 #include <string>
 
 // Something a forced end removes, from when it is made until it is either
@@ -21,6 +23,8 @@ public:
     PartialOutput& operator=(const PartialOutput&) = delete;
 
     void release();
+    // Removes the output now, as a forced end would, and releases it.
+    void removeNow();
 
 private:
     int slot = -1;
@@ -32,3 +36,22 @@ private:
 // Async-signal-safe (no allocation, no locks): for a signal handler, or a
 // thread that ends the process while others write.
 void removePartialOutputs();
+
+// Calls `visit` with the name of each entry of an open folder, "." and ".."
+// left out. Async-signal-safe, as removePartialOutputs.
+using FolderEntryVisit = void (*)(int folder, const char* name, void* context);
+void visitFolderEntries(int folder, FolderEntryVisit visit, void* context);
+
+// Holds off every signal on this thread for its life: an output made
+// meanwhile is registered before a signal can end the process without
+// removing it.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before;
+};

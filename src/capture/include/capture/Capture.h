@@ -10,6 +10,7 @@ struct CaptureOptions {
     ShowOverrides show;                             // the size and the start and end; fullscreen means nothing here
     std::string output;                             // OUT as written, for messages
     std::string path;                               // OUT made absolute: the show folder becomes the working folder
+    std::string startFolder;                        // the working folder vorn was started in
     int fps = 0;                                    // frames a second; 0: 60
     bool overwrite = false;                         // an existing OUT is replaced
     EncoderQuality quality = EncoderQuality::Fast;  // of a video

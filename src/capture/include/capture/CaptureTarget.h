@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Where a capture goes, read from the OUT of `vorn --capture OUT`: a video
 // file (.mp4, .mkv, .webm), or PNG frames in a folder, named by a pattern
@@ -20,6 +21,10 @@ struct CaptureTarget {
     // Whether a file name is one of this target's frame names, whatever the number.
     bool isFrameName(const std::string& name) const;
 };
+
+// Whether a name is prefix, one or more digits, then suffix. Allocates
+// nothing: a forced end may ask.
+bool isNumberedName(std::string_view name, std::string_view prefix, std::string_view suffix);
 
 // Reads OUT. False, with why in one phrase naming OUT, when it is none of
 // the forms above. A name without a known extension is a folder if one of

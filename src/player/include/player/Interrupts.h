@@ -21,6 +21,18 @@ bool interruptRequested();
 // when a forced end has written it already.
 void reportInterruptedEnd();
 
+// For an output replaced in steps that its partial outputs alone cannot
+// tell apart (a folder swapped with the new one): whichever end comes after
+// an interrupt, the forced one and the mode's orderly one, first calls
+// `settle`. It stops the output's next step, waits for one under way, and
+// returns the line (line end included) that says where the output stands,
+// to be written in place of the mode's; null keeps the mode's. A forced end
+// calls it before removing the partial outputs, on its own thread, so it
+// must be async-signal-safe; called again, it gives the same line. nullptr
+// sets none.
+using OutputSettling = const char* (*)();
+void settleOutputOnInterrupt(OutputSettling settle);
+
 constexpr int interruptGraceMs = 1000;
 
 // A program the player started, killed (and waited for) by a forced end
