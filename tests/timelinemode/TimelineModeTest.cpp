@@ -17,6 +17,7 @@
 #include "SvgDocument.h"
 #include "support/CheckRun.h"
 #include "support/ExampleShowFiles.h"
+#include "support/ExpandedShow.h"
 #include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 
@@ -197,6 +198,27 @@ TEST(TimelineMode, AShowWithErrorsIsDrawnAsFarAsItWasReadWithItsErrors)
         1u);
     EXPECT_EQ(svg.find("//s:circle[starts-with(s:title, 'logo.alpha = 0.5 at #2.2')]").size(), 1u)
         << "the lines after the error are drawn too";
+}
+
+// 2.26 million keys, 10,000 spans and 5,010 runs in a picture 3,864 pixels
+// wide: merged where they cannot be told apart, the picture is a few
+// megabytes, drawn in seconds. Each element per key made a 570 MB SVG, and
+// a PNG that had taken 3 GB when it was stopped after ten minutes.
+TEST(TimelineMode, AShowOfTwoMillionLinesIsDrawnInBoundedTimeAndMemory)
+{
+    TempDir dir;
+    dir.write("data/script.txt", nearlyTwoMillionLines());
+    for (const char* name : {"large.svg", "large.png"}) {
+        const PlayerRun run = runWithoutDisplay(dir.path(), {"--timeline", name}, 120000);
+        ASSERT_EQ(run.exitStatus, 0) << name << " not drawn within two minutes: " << run.err;
+        EXPECT_EQ(run.err, "") << name;
+        EXPECT_LT(fs::file_size(dir.path() + "/" + name), 8u << 20) << name;
+        EXPECT_LT(run.peakMemoryKb, 900 * 1024) << name;
+    }
+    const SvgDocument svg(readWholeFile(dir.path() + "/large.svg"));
+    ASSERT_TRUE(svg.parsed());
+    EXPECT_EQ(svg.find("//s:g[@class='keys']/s:title[starts-with(., 'l1.zoom: ')]").size(), 1u)
+        << "ramps a pixel apart are one mark";
 }
 
 struct RefusalCase {
