@@ -1,16 +1,10 @@
 #include "ShowRecording.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const scriptFile = "data/script.txt";
-
-Origin originOf(const CommandOrigin& command)
-{
-    Origin origin{{scriptFile, command.place.line}, {}};
-    for (const CommandOrigin::Run& run : command.runs)
-        origin.runs.push_back({scriptFile, run.place.line});
-    return origin;
-}
 
 RampShape shapeOf(CurveForm form)
 {
@@ -36,6 +30,18 @@ float defaultValue(const Engine& engine, const std::string& object, const std::s
 }  // namespace
 
 ShowRecording::ShowRecording(const Engine& show, TimelineRecorder& recorder) : engine(show), timeline(recorder) {}
+
+// Commands come run by run: those of one run share its list of run lines.
+Origin ShowRecording::originOf(const CommandOrigin& command)
+{
+    std::vector<SourcePlace> runs;
+    for (const CommandOrigin::Run& run : command.runs)
+        runs.push_back({scriptFile, run.place.line});
+    const auto sameLines = [](const SourcePlace& a, const SourcePlace& b) { return a.line == b.line; };
+    if (runs.size() != latestRuns.size() || !std::equal(runs.begin(), runs.end(), latestRuns.begin(), sameLines))
+        latestRuns = RunLines(std::move(runs));
+    return Origin{{scriptFile, command.place.line}, latestRuns};
+}
 
 void ShowRecording::addKey(const std::string& object, const std::string& parameter, float defaultValue,
                            const ParameterKey& key)

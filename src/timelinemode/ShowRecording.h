@@ -24,8 +24,10 @@ public:
 
 private:
     void addKey(const std::string& object, const std::string& parameter, float defaultValue, const ParameterKey& key);
+    Origin originOf(const CommandOrigin& command);
 
     const Engine& engine;
     TimelineRecorder& timeline;
     std::set<std::pair<std::string, std::string>> keyedRows;  // object, parameter
+    RunLines latestRuns;                                      // of the latest command
 };

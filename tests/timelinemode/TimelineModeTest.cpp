@@ -213,7 +213,7 @@ TEST(TimelineMode, AShowOfTwoMillionLinesIsDrawnInBoundedTimeAndMemory)
         ASSERT_EQ(run.exitStatus, 0) << name << " not drawn within two minutes: " << run.err;
         EXPECT_EQ(run.err, "") << name;
         EXPECT_LT(fs::file_size(dir.path() + "/" + name), 8u << 20) << name;
-        EXPECT_LT(run.peakMemoryKb, 900 * 1024) << name;
+        EXPECT_LT(run.peakMemoryKb, 700 * 1024) << name;
     }
     const SvgDocument svg(readWholeFile(dir.path() + "/large.svg"));
     ASSERT_TRUE(svg.parsed());
