@@ -1,7 +1,8 @@
 // vorn --check of shows with a thousand and more long names one slip from
-// a declared one, or files one slip from a file beside them: each
-// suggestion is found without comparing the name with every declared name
-// or file. The time bound is generous, against a check that grows with the
+// a declared one, files one slip from a file beside them, or lines outside
+// every block beside the names of the sub-scripts the script lacks: each
+// suggestion is found without comparing the name with every declared name,
+// file or missing block. The time bound is generous, against a check that grows with the
 // square of the names (minutes here), not against a slow machine.
 #include <gtest/gtest.h>
 
@@ -51,6 +52,21 @@ void misspeltFiles(const TempDir& dir)
     dir.write("data/script.txt", header + "Objects\n" + objects + "End\nScript\n" + script + "End\n");
 }
 
+// Runs of sub-scripts with long names that the script lacks, lines outside
+// every block two slips from each of those names, and the last sub-script
+// under a name in the wrong letter case.
+void misspeltBlockNames(const TempDir& dir)
+{
+    std::string script;
+    std::string outside;
+    for (int n = 0; n < names; ++n) {
+        script += "  @0 run s" + longPart + numbered(n) + "\n";
+        outside += "sub:tt" + longPart.substr(1) + numbered(n) + "\n";
+    }
+    dir.write("data/script.txt", header + "Objects\nEnd\nScript\n" + script + "End\n" + outside + "sub:s" + longPart +
+                                     numbered(names - 1) + "\n  @0 end\nEnd\n");
+}
+
 struct BoundsCase {
     const char* name;
     std::function<void(const TempDir&)> make;
@@ -82,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundsCase{"FilesBesideManyFiles", misspeltFiles,
                                  "note: data/" + longPart + numbered(names - 1) + ".3dz does not exist; data/" +
                                      longPart + numbered(names - 1) + ".3ds does\n",
-                                 1}),
+                                 1},
+                      BoundsCase{"BlockNamesAmongManyLines", misspeltBlockNames,
+                                 "note: did you mean 'Sub:s" + longPart + numbered(names - 1) + "'?\n", 1}),
     [](const ::testing::TestParamInfo<BoundsCase>& param) { return param.param.name; });
 
 }  // namespace
