@@ -12,13 +12,16 @@ constexpr size_t keysBeforeCommands = 2;
 
 ValueSources::ValueSources(const Engine& show) : engine(show) {}
 
-int ValueSources::parameterIndex(int object, const std::string& parameter) const
+int ValueSources::parameterIndex(int object, const std::string& parameter)
 {
+    const auto known = parameterIndices.find({object, parameter});
+    if (known != parameterIndices.end())
+        return known->second;
     const ParameterTable table = engine.parameterTableAt(object);
     const int keyed = std::min(table.entryCount, engine.parameterCount(object));
     for (int i = 0; i < keyed; ++i)
         if (parameter == table.names[i])
-            return i;
+            return parameterIndices.emplace(std::make_pair(object, parameter), i).first->second;
     return -1;
 }
 

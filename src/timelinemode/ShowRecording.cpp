@@ -43,13 +43,6 @@ Origin ShowRecording::originOf(const CommandOrigin& command)
     return Origin{{scriptFile, command.place.line}, latestRuns};
 }
 
-void ShowRecording::addKey(const std::string& object, const std::string& parameter, float defaultValue,
-                           const ParameterKey& key)
-{
-    keyedRows.emplace(object, parameter);
-    timeline.addKey(object, parameter, defaultValue, key);
-}
-
 void ShowRecording::keyAccepted(const AcceptedKey& accepted)
 {
     ParameterKey key;
@@ -62,7 +55,14 @@ void ShowRecording::keyAccepted(const AcceptedKey& accepted)
     key.p = accepted.curve.p;
     key.q = accepted.curve.q;
     key.origin = originOf(accepted.origin);
-    addKey(accepted.object, accepted.parameter, defaultValue(engine, accepted.object, accepted.parameter), key);
+    // The default is looked up in the object's table once a row.
+    auto row = keyedRows.find({accepted.object, accepted.parameter});
+    if (row == keyedRows.end())
+        row = keyedRows
+                  .emplace(std::make_pair(accepted.object, accepted.parameter),
+                           defaultValue(engine, accepted.object, accepted.parameter))
+                  .first;
+    timeline.addKey(accepted.object, accepted.parameter, row->second, key);
 }
 
 void ShowRecording::switchAccepted(const AcceptedSwitch& event)

@@ -52,7 +52,8 @@ private:
         size_t origin;  // in switchOrigins
     };
 
-    int parameterIndex(int object, const std::string& parameter) const;
+    // Looked up in the object's table once a parameter.
+    int parameterIndex(int object, const std::string& parameter);
     void appendKeys(int object, int parameter, size_t source, int keys);
     void countNotation(const CommandOrigin& origin);
     Lines linesOf(const CommandOrigin& origin);
@@ -62,7 +63,8 @@ private:
     // [object, parameter]: the source of each key of the track after the two
     // every parameter starts with, in the track's order; a ramp has two.
     std::map<std::pair<int, int>, std::vector<size_t>> keySources;
-    std::set<std::vector<int32_t>> runLines;  // every list of run lines met
+    std::map<std::pair<int, std::string>, int> parameterIndices;  // [object, name]
+    std::set<std::vector<int32_t>> runLines;                      // every list of run lines met
     std::vector<Lines> switchOrigins;
     std::map<std::pair<int, int>, std::vector<Event>> switches;  // [object, track], in time order
     int barsAndBeatsLines = 0;
