@@ -221,6 +221,22 @@ TEST(TimelineMode, AShowOfTwoMillionLinesIsDrawnInBoundedTimeAndMemory)
         << "ramps a pixel apart are one mark";
 }
 
+// The most --size allows a side, 16384, is more than a picture may hold in
+// all: it is drawn at 64 million pixels, and says so.
+TEST(TimelineMode, APictureBeyondTheLimitsIsScaledDownAndSaysSo)
+{
+    TempDir dir;
+    writeShow(dir, tinyShow);
+    const PlayerRun run = drawTimeline(dir, {"large.svg", "--size", "16384x16384"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "vorn: " + fs::canonical(dir.path()).string() +
+                           "/large.svg: drawn at 8000 x 8000 pixels, scaled down from 16384 x 16384: a picture is at "
+                           "most 16384 pixels a side and 64 million in all\n");
+    const SvgDocument svg(readWholeFile(dir.path() + "/large.svg"));
+    ASSERT_TRUE(svg.parsed());
+    EXPECT_EQ(SvgDocument::attribute(svg.find("/s:svg")[0], "width"), "8000");
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::string> arguments;
