@@ -85,11 +85,8 @@ void NameIndex::add(const std::string& name)
     }
     const auto number = static_cast<uint32_t>(names.size());
     names.push_back(name);
-    nextSame.push_back(none);
-    uint32_t* last = &nodes[node].firstName;
-    while (*last != none)
-        last = &nextSame[*last];
-    *last = number;
+    nextSame.push_back(nodes[node].firstName);
+    nodes[node].firstName = number;
     byLowerCase[lowerCase(name)].push_back(number);
 }
 

@@ -42,7 +42,8 @@ public:
     // ASCII letters, the name itself among them, in the order added.
     std::vector<size_t> sameIgnoringCase(const std::string& name) const;
     // Calls found(number, distance) for every name within `most` (up to
-    // mostEdits) edits of `name`, the name itself among them.
+    // mostEdits) edits of `name`, the name itself among them, in no
+    // particular order.
     void within(const std::string& name, size_t most, const std::function<void(size_t, size_t)>& found) const;
 
 private:
@@ -50,13 +51,13 @@ private:
     struct Node {
         uint32_t firstChild = none;
         uint32_t nextSibling = none;
-        uint32_t firstName = none;  // the first name that ends here; the others follow in nextSame
+        uint32_t firstName = none;  // the latest name that ends here; the others follow in nextSame
         unsigned char letter = 0;
     };
 
     std::vector<Node> nodes;  // the root first
     std::vector<std::string> names;
-    std::vector<uint32_t> nextSame;  // per name: the next name of the same text, or none
+    std::vector<uint32_t> nextSame;  // per name: the one of the same text added before it, or none
     std::unordered_map<std::string, std::vector<size_t>> byLowerCase;
 };
 

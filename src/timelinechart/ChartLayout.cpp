@@ -235,15 +235,11 @@ void ChartLayout::packRuns(const TimelineModel& model)
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return model.runs[a].origin.runs.size() < model.runs[b].origin.runs.size();
     });
-    runRows.assign(model.runs.size(), 0);
     RowPacker packer;
     std::vector<std::pair<size_t, size_t>> placed;
-    for (size_t run : order) {
-        if (!shown(model.runs[run]))
-            continue;
-        runRows[run] = packer.place({runExtent(model.runs[run])});
-        placed.emplace_back(runRows[run], run);
-    }
+    for (size_t run : order)
+        if (shown(model.runs[run]))
+            placed.emplace_back(packer.place({runExtent(model.runs[run])}), run);
     runRowCount = packer.count();
     runsInRows = byRow(placed, runRowCount, [&](size_t run) { return runExtent(model.runs[run]); });
 }

@@ -85,7 +85,6 @@ public:
     bool hasLoudness() const { return loudness; }
     double loudnessHeight() const { return 48 * rowScale; }
     double parameterHeight() const { return 38 * rowScale; }
-    size_t runRow(size_t run) const { return runRows[run]; }
     // Per row of the runs band: the runs shown in it, in the order of their left edges.
     const std::vector<std::vector<size_t>>& runsByRow() const { return runsInRows; }
     size_t errorsListed() const { return listedErrors; }
@@ -118,7 +117,6 @@ private:
     ChartSize chartSize;
     Bands bandTops;
     std::vector<LaneRows> laneRows;
-    std::vector<size_t> runRows;
     std::vector<std::vector<size_t>> runsInRows;
     size_t runRowCount = 0;
     double wantedHeight = 0;

@@ -100,10 +100,9 @@ std::string manyText(const std::string& head, const MarkGroup& group, const std:
     return text;
 }
 
-// The marks of the rows of a band, each row's items merged where they are
-// closer than `width`, in the order of the first item of each as the
-// model holds them: (row, the group's first item at its place in the row,
-// the group).
+// The marks of the rows of a band (each row its items' numbers), the items
+// of a row merged where they are closer than `width`; in the order of the
+// first item of each, so that single items come in the model's order.
 struct RowMark {
     size_t row;
     MarkGroup group;
