@@ -181,9 +181,13 @@ size_t ChartLayout::markCount(const TimelineModel& model, double width) const
     for (const std::vector<size_t>& row : runsInRows)
         marks += groupsOf(row, [&](size_t run) { return runExtent(model.runs[run]); });
     for (const LaneRows& lane : laneRows) {
-        const std::vector<EnabledSpan>& spans = model.tracks[static_cast<size_t>(lane.track)].spans;
+        const TrackLane& track = model.tracks[static_cast<size_t>(lane.track)];
         for (const std::vector<size_t>& row : lane.spansByRow)
-            marks += groupsOf(row, [&](size_t span) { return spanExtent(spans[span]); });
+            marks += groupsOf(row, [&](size_t span) { return spanExtent(track.spans[span]); });
+        std::vector<double> changes;
+        for (const RoutingChange& change : track.routing)
+            changes.push_back(change.time);
+        marks += columnCount(changes, timeScale, width);
     }
     for (const ObjectParameters& object : model.objects) {
         for (const ParameterRow& row : object.parameters) {

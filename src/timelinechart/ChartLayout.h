@@ -72,8 +72,9 @@ public:
     static constexpr int largestSide = 16384;
     static constexpr double largestArea = 64e6;
     // Marks closer than a pixel are merged; when there would still be more
-    // marks than this (keys, spans and runs, and the pixel columns the keys
-    // fall in), marks closer than 2, 4, 8 ... pixels are, until there are not.
+    // marks than this (spans and runs, and the pixel columns the keys and
+    // the routing changes fall in), marks closer than 2, 4, 8 ... pixels
+    // are, until there are not.
     static constexpr size_t mostMarks = 25000;
 
     ChartLayout(const TimelineModel& model, const ChartOptions& options);

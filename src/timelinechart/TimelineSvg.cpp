@@ -489,26 +489,57 @@ void ChartDrawing::drawRouting(int track, const TrackLane& lane, double top)
     const std::string prefix = "track " + std::to_string(track) + " to the ";
     std::vector<RoutingChange> changes = {RoutingChange{}};
     changes.insert(changes.end(), lane.routing.begin(), lane.routing.end());
-    for (size_t i = 0; i < changes.size(); ++i) {
+    const auto endOf = [&](size_t i) { return i + 1 < changes.size() ? changes[i + 1].time : scale.toMs(); };
+    const auto changeText = [&](size_t i) {
         const RoutingChange& change = changes[i];
-        const double end = i + 1 < changes.size() ? changes[i + 1].time : scale.toMs();
-        if (end < scale.fromMs() || change.time > scale.toMs() || end < change.time)
-            continue;
-        const double from = scale.clampedX(change.time);
-        const double to = scale.clampedX(end);
         const bool last = i + 1 == changes.size();
-        std::string title =
+        std::string text =
             prefix + routingText(change) + " " +
-            (last ? "from " + times.at(change.time) + " on" : times.span(change.time, static_cast<uint32_t>(end)));
+            (last ? "from " + times.at(change.time) + " on" : times.span(change.time, static_cast<uint32_t>(endOf(i))));
         if (i > 0)
-            title += "\n" + originText(change.origin);
+            text += "\n" + originText(change.origin);
+        return text;
+    };
+    std::vector<size_t> drawn;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const double end = endOf(i);
+        if (end >= scale.fromMs() && changes[i].time <= scale.toMs() && end >= changes[i].time)
+            drawn.push_back(i);
+    }
+    // Changes closer than the merging width are one mark, which the last
+    // of them colours; the display the track starts with is a mark of its own.
+    const auto extentOf = [&](size_t at) {
+        const double x = scale.clampedX(changes[drawn[at]].time);
+        return Extent{x, x};
+    };
+    const size_t changed = !drawn.empty() && drawn.front() == 0 ? 1 : 0;
+    std::vector<MarkGroup> groups;
+    if (changed > 0)
+        groups.push_back(MarkGroup{0, 1, extentOf(0)});
+    for (MarkGroup group : markGroups(
+             drawn.size() - changed, [&](size_t at) { return extentOf(changed + at); }, layout.mergingWidth())) {
+        group.first += changed;
+        groups.push_back(group);
+    }
+    for (const MarkGroup& group : groups) {
+        const size_t first = drawn[group.first];
+        const size_t i = drawn[group.first + group.count - 1];
+        const RoutingChange& change = changes[i];
+        const double from = scale.clampedX(changes[first].time);
+        const double to = scale.clampedX(endOf(i));
+        const std::string title =
+            group.count == 1 ? changeText(i)
+                             : manyText(groupedCount(group.count) + " routing changes of track " +
+                                            std::to_string(track) + " " + times.span(changes[first].time, change.time) +
+                                            ", the last to the " + routingText(change),
+                                        group, [&](size_t at) { return changeText(drawn[at]); });
         svg.openGroup("routing", title);
         svg.rect("", from, top + 4, std::max(1.0, to - from), 12, change.width == 0 ? "#dcdcdc" : "#f3c48d");
         const std::string text = widths.fitted(routingText(change), 10, to - from - 6);
         if (!text.empty())
             svg.label("small", from + 3, top + 14, text);
         svg.closeGroup();
-        if (i > 0 && scale.visible(change.time))
+        if (first > 0 && scale.visible(changes[first].time))
             svg.line("routing-change", from, top + 2, from, top + 18);
     }
 }

@@ -181,7 +181,8 @@ namespace {
 size_t itemsOf(const std::string& title)
 {
     std::smatch count;
-    if (!std::regex_search(title, count, std::regex(R"(^(?:[^\n]*: )?([\d,]+) (?:keys|runs|enabled spans)\b)")))
+    if (!std::regex_search(title, count,
+                           std::regex(R"(^(?:[^\n]*: )?([\d,]+) (?:keys|runs|enabled spans|routing changes)\b)")))
         return 1;
     std::string digits = count[1];
     digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
@@ -228,7 +229,7 @@ TEST(TimelineSvg, KeysCloserThanAPixelAreOneMarkThatCountsThem)
 }
 
 // However many there are, the picture holds a bounded number of marks, and
-// each key, span and run is counted in exactly one of them.
+// each key, span, run and routing change is counted in exactly one of them.
 TEST(TimelineSvg, EveryItemIsCountedOnceInBoundedlyManyMarks)
 {
     TimelineModel show = smallShow();
@@ -246,15 +247,18 @@ TEST(TimelineSvg, EveryItemIsCountedOnceInBoundedlyManyMarks)
         }
         show.objects.push_back({"o" + std::to_string(object), {row}});
     }
+    show.tracks[1].routing.clear();
     for (uint32_t ms = 0; ms < 20000; ms += 2) {
         show.runs.push_back({"blink", ms, ms + 1, scriptLine(7)});
         show.tracks[0].spans.push_back({"logo", ms, ms + 1, false, scriptLine(8), scriptLine(8)});
+        show.tracks[1].routing.push_back({ms + 1, ms % 4 == 0 ? 0 : 256, 256, scriptLine(10)});
     }
     const SvgDocument svg(timelineSvg(show));
     ASSERT_TRUE(svg.parsed());
 
     const size_t marks = svg.find("//s:circle[@class='key']").size() + svg.find("//s:g[@class='keys']").size() +
-                         svg.find("//s:g[@class='run']").size() + svg.find("//s:g[@class='span']").size();
+                         svg.find("//s:g[@class='run']").size() + svg.find("//s:g[@class='span']").size() +
+                         svg.find("//s:g[@class='routing']").size();
     EXPECT_LE(marks, 25000u);
     size_t keysShown = itemsOf(svg, "//s:g[@class='keys']/s:title");
     for (xmlNodePtr dot : svg.find("//s:circle[@class='key'][@fill!='white']/s:title"))
@@ -262,4 +266,7 @@ TEST(TimelineSvg, EveryItemIsCountedOnceInBoundedlyManyMarks)
     EXPECT_EQ(keysShown, keys);
     EXPECT_EQ(itemsOf(svg, "//s:g[@class='run']/s:title"), show.runs.size());
     EXPECT_EQ(itemsOf(svg, "//s:g[@class='span']/s:title"), show.tracks[0].spans.size());
+    EXPECT_EQ(itemsOf(svg, "//s:g[@class='routing']/s:title[contains(., 'track 1 ')]"),
+              show.tracks[1].routing.size() + 1)
+        << "the changes, and the display the track starts with";
 }
