@@ -4,6 +4,9 @@
 // loudness measured and the picture written, as SVG, PNG and PDF. Needs no
 // display.
 //   timelinemode_bench [ROUNDS]   (default 3)
+//   timelinemode_bench large      once, on a show of 45 KB whose sub-scripts
+//                                 expand to 1.8 million lines (2.26 million
+//                                 keys), with the peak memory after each format
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/ExpandedShow.h"
 #include "timelinemode/TimelineMode.h"
 
 namespace {
@@ -62,12 +66,13 @@ double cpuSeconds()
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const bool large = argc > 1 && std::string(argv[1]) == "large";
+    const int rounds = large ? 1 : argc > 1 ? std::atoi(argv[1]) : 3;
     const fs::path show = fs::temp_directory_path() / ("timelinemode-bench-" + std::to_string(getpid()));
     fs::create_directories(show / "data");
     for (const char* file : {"data/music.ogg", "data/logo.png"})
         fs::copy_file(fs::path(VORN_SOURCE_DIR) / file, show / file);
-    std::ofstream(show / "data/script.txt") << generatedShow();
+    std::ofstream(show / "data/script.txt") << (large ? nearlyTwoMillionLines() : generatedShow());
     fs::current_path(show);
     int status = 0;
     for (int round = 0; round < rounds; ++round)
@@ -79,8 +84,10 @@ int main(int argc, char** argv)
             const auto start = std::chrono::steady_clock::now();
             status |= drawTimeline(options);
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%s: %.3f s elapsed, %.3f s CPU, %ju bytes\n", out, elapsed, cpuSeconds() - cpu,
-                        static_cast<uintmax_t>(fs::file_size(out)));
+            rusage usage = {};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("%s: %.3f s elapsed, %.3f s CPU, %ju bytes, %ld MB peak so far\n", out, elapsed,
+                        cpuSeconds() - cpu, static_cast<uintmax_t>(fs::file_size(out)), usage.ru_maxrss / 1024);
         }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(show);

@@ -32,19 +32,41 @@ std::set<std::string> runNames(const std::vector<std::string>& lines)
     return names;
 }
 
-// The keyword a line outside every block was most likely meant to be,
-// among `wanted`: one that differs only in letter case first.
-std::string meantOpener(const std::string& text, const std::vector<std::string>& wanted)
-{
-    std::string meant;
-    for (const std::string& keyword : wanted) {
-        if (sameIgnoringCase(text, keyword))
-            return keyword;
-        if (meant.empty() && oneSlipApart(text, keyword))
-            meant = keyword;
+// The block keywords the script lacks, each to be taken at most once as
+// what a line outside every block was meant to be.
+class WantedKeywords {
+public:
+    explicit WantedKeywords(std::vector<std::string> keywords) : wanted(std::move(keywords)), taken(wanted.size())
+    {
+        for (const std::string& keyword : wanted)
+            lowerCased.add(lowerCase(keyword));
     }
-    return meant;
-}
+
+    // The keyword the text was most likely meant to be, in the order
+    // wanted: one that differs only in letter case first, then one a slip
+    // away; empty when there is none left.
+    std::string take(const std::string& text)
+    {
+        const std::string lower = lowerCase(text);
+        size_t meant = wanted.size();
+        for (const size_t number : lowerCased.sameIgnoringCase(lower))
+            meant = std::min(meant, taken[number] ? wanted.size() : number);
+        if (meant == wanted.size())
+            lowerCased.within(lower, NameIndex::mostEdits, [&](size_t number, size_t) {
+                if (!taken[number] && number < meant && oneSlipApart(text, wanted[number]))
+                    meant = number;
+            });
+        if (meant == wanted.size())
+            return "";
+        taken[meant] = true;
+        return wanted[meant];
+    }
+
+private:
+    std::vector<std::string> wanted;
+    std::vector<bool> taken;
+    NameIndex lowerCased;
+};
 
 // Calls visit(index, text, inside) for every non-blank line, `inside` when
 // the line belongs to a block, as the player would find it; name lines and
@@ -90,13 +112,14 @@ const std::vector<std::string>& requiredBlocks()
 std::vector<KeywordSlip> findKeywordSlips(const std::vector<std::string>& lines)
 {
     const std::set<std::string> present(lines.begin(), lines.end());
-    std::vector<std::string> wanted;
+    std::vector<std::string> missing;
     for (const std::string& name : requiredBlocks())
         if (!present.count(name))
-            wanted.push_back(name);
+            missing.push_back(name);
     for (const std::string& name : runNames(lines))
         if (!present.count(subPrefix + name))
-            wanted.push_back(subPrefix + name);
+            missing.push_back(subPrefix + name);
+    WantedKeywords wanted(missing);
 
     std::vector<KeywordSlip> slips;
     std::string openBlock;   // empty outside every block
@@ -130,14 +153,13 @@ std::vector<KeywordSlip> findKeywordSlips(const std::vector<std::string>& lines)
         lastInBlock = at;
         // "Sub: fade" names a block no run can name: a slip, when one is meant.
         const bool runnable = isRequiredBlock(text) || (isBlockName(text) && isOneWord(text));
-        const std::string meant = runnable ? "" : meantOpener(text, wanted);
+        const std::string meant = runnable ? "" : wanted.take(text);
         if (meant.empty()) {
             if (isBlockName(text))
                 openBlock = text;
             continue;
         }
         slips.push_back(KeywordSlip{line, text, meant, meant});
-        wanted.erase(std::find(wanted.begin(), wanted.end(), meant));
         openBlock = meant;
     }
     return slips;

@@ -115,12 +115,8 @@ void CheckReport::noteUses(const std::vector<int>& causes, const Diagnostic& pla
 
 int CheckReport::errorAt(int line) const
 {
-    for (size_t at = 0; at < found.size(); ++at) {
-        const Diagnostic& place = found[at].place;
-        if (place.level == Level::Error && place.line == line && !place.file.empty())
-            return static_cast<int>(at);
-    }
-    return -1;
+    const auto first = firstErrorAt.find(line);
+    return first == firstErrorAt.end() ? -1 : first->second;
 }
 
 void CheckReport::finish()
@@ -168,13 +164,6 @@ int CheckReport::add(Level level, const Diagnostic& place)
     }
     Problem problem;
     problem.place.level = level;
-    for (const DiagnosticNote& note : place.notes) {
-        const auto same = [&](const DiagnosticNote& kept) {
-            return kept.message == note.message && kept.file == note.file && kept.line == note.line;
-        };
-        if (std::none_of(problem.place.notes.begin(), problem.place.notes.end(), same))
-            problem.place.notes.push_back(note);
-    }
     problem.place.message = place.message;
     problem.place.file = place.file;
     problem.place.line = place.line;
@@ -182,16 +171,17 @@ int CheckReport::add(Level level, const Diagnostic& place)
     found.push_back(std::move(problem));
     const int index = static_cast<int>(found.size()) - 1;
     indexOf.emplace(key, index);
+    if (level == Level::Error && !place.file.empty())
+        firstErrorAt.emplace(place.line, index);
+    for (const DiagnosticNote& note : place.notes)
+        addNote(index, note);
     return index;
 }
 
 void CheckReport::addNote(int problem, const DiagnosticNote& note)
 {
-    std::vector<DiagnosticNote>& notes = found[static_cast<size_t>(problem)].place.notes;
-    for (const DiagnosticNote& kept : notes)
-        if (kept.message == note.message && kept.file == note.file && kept.line == note.line)
-            return;
-    notes.push_back(note);
+    if (notesKept.emplace(problem, note.message, note.file, note.line).second)
+        found[static_cast<size_t>(problem)].place.notes.push_back(note);
 }
 
 int CheckReport::count(Level level) const

@@ -123,14 +123,6 @@ int CheckingHost::unreadObject(const std::string& name)
     return missing == missingBlocks.end() ? -1 : missing->second;
 }
 
-std::vector<NameCandidate> CheckingHost::objectCandidates() const
-{
-    std::vector<NameCandidate> candidates;
-    for (const std::string& name : madeObjects)
-        candidates.push_back(NameCandidate{name, objects.at(name).place.line});
-    return candidates;
-}
-
 bool CheckingHost::setParameter(const std::string& object, const std::string& parameter, uint32_t time, float value)
 {
     checkTime(time);
@@ -320,12 +312,22 @@ std::vector<DiagnosticNote> CheckingHost::refusedKeyNotes(const std::string& obj
     const ParameterTable table = engine.parameterTableOf(object);
     if (table.reserved < 0)
         return objectNotes(object);
-    if (parameter) {
-        const std::vector<std::string> names(table.names, table.names + std::max(table.entryCount, 0));
-        if (!contains(names, *parameter))
-            return parameterNotes(object, *parameter);
-    }
+    if (parameter && !parameterNames(object).contains(*parameter))
+        return parameterNotes(object, *parameter);
     return orderNotes(keyed, time);
+}
+
+const CandidateNames& CheckingHost::parameterNames(const std::string& object)
+{
+    auto known = suggestions->parameters.find(object);
+    if (known == suggestions->parameters.end()) {
+        const ParameterTable table = engine.parameterTableOf(object);
+        CandidateNames names;
+        for (int i = 0; i < table.entryCount; ++i)
+            names.add(table.names[i], 0);
+        known = suggestions->parameters.emplace(object, std::move(names)).first;
+    }
+    return known->second;
 }
 
 std::vector<DiagnosticNote> CheckingHost::objectNotes(const std::string& object)
@@ -339,7 +341,7 @@ std::vector<DiagnosticNote> CheckingHost::objectNotes(const std::string& object)
         return {DiagnosticNote{"a " + object +
                                " inside parentheses or quotes is not replaced by an argument; "
                                "a sub-script passes an argument on as a word of its own"}};
-    const std::string close = closestName(object, objectCandidates(), parser.lineBeingRead());
+    const std::string close = suggestions->objects.closest(object, parser.lineBeingRead());
     if (close.empty())
         return {};
     return {DiagnosticNote{"did you mean " + quoted(close) + "?"}};
@@ -347,10 +349,9 @@ std::vector<DiagnosticNote> CheckingHost::objectNotes(const std::string& object)
 
 std::vector<DiagnosticNote> CheckingHost::parameterNotes(const std::string& object, const std::string& parameter)
 {
-    const ParameterTable table = engine.parameterTableOf(object);
-    const std::vector<std::string> names(table.names, table.names + std::max(table.entryCount, 0));
+    const CandidateNames& names = parameterNames(object);
     std::vector<DiagnosticNote> notes;
-    std::string close = closestName(parameter, names);
+    std::string close = names.closest(parameter, 0);
     // Another mesh or material number is no better a guess.
     if (withoutDigits(close) == withoutDigits(parameter))
         close.clear();
@@ -364,8 +365,8 @@ std::vector<DiagnosticNote> CheckingHost::parameterNotes(const std::string& obje
                                        model.modelFile + " lists every parameter"});
     } else if (close.empty()) {
         std::string list;
-        for (const std::string& name : names)
-            list += (list.empty() ? "" : ", ") + name;
+        for (size_t i = 0; i < names.size(); ++i)
+            list += (list.empty() ? "" : ", ") + names[i];
         notes.push_back(DiagnosticNote{"the parameters of " + object + ": " + list});
     }
     return notes;
@@ -451,10 +452,9 @@ void CheckingHost::checkBarWithoutBeat(const std::string& token)
 
 void CheckingHost::suggestSubScript(const std::string& name)
 {
-    for (const NameCandidate& subScript : subScripts)
-        if (subScript.name == name)
-            return;
-    const std::string close = closestName(name, subScripts, parser.lineBeingRead());
+    if (suggestions->subScripts.contains(name))
+        return;
+    const std::string close = suggestions->subScripts.closest(name, parser.lineBeingRead());
     if (!close.empty())
         checkReport.noteNextError({DiagnosticNote{"did you mean " + quoted(close) + ", the block Sub:" + close + "?"}});
 }
@@ -486,7 +486,7 @@ void CheckingHost::lineFailed()
     maybeEnabledTracks.insert(lineEnables->track);
     for (const std::string& name : lineEnables->objects) {
         maybeEnabled.insert(name);
-        const std::string meant = closestName(name, objectCandidates(), parser.lineBeingRead());
+        const std::string meant = suggestions->objects.closest(name, parser.lineBeingRead());
         if (!meant.empty())
             maybeEnabled.insert(meant);
     }

@@ -29,7 +29,7 @@ bool CheckingHost::addImage(const std::string& name, const std::string& file, in
     const uint64_t bytesBefore = engine.textureBytes();
     checkReport.beginGroup(Level::Warning);
     const bool added = engine.addImage(name, file, filter, wrap);
-    declareResource(name, checkReport.endGroup(added ? std::vector<DiagnosticNote>() : similarFileNotes(file)));
+    declareResource(name, checkReport.endGroup(added ? std::vector<DiagnosticNote>() : missingFileNotes(file)));
     noteFilesSince(noted);
     checkTextureSize("picture " + name, bytesBefore);
     return added;
@@ -120,7 +120,7 @@ void CheckingHost::declareResource(const std::string& name, int problem)
     const Declaration declaration{at(""), problem, engine.hasResource(name)};
     resources.emplace(name, declaration);
     if (declaration.made)
-        madeResources.push_back(name);
+        suggestions->resources.add(name, declaration.place.line);
 }
 
 // For each name that finds no resource: the declaration that failed to load
@@ -135,7 +135,7 @@ std::vector<DiagnosticNote> CheckingHost::resourceNotes(const std::vector<std::s
             notes.push_back(*failed);
             continue;
         }
-        const std::string close = closestName(name, resourceCandidates(), parser.lineBeingRead());
+        const std::string close = suggestions->resources.closest(name, parser.lineBeingRead());
         if (!close.empty())
             notes.push_back(DiagnosticNote{quoted(name) + " is not declared; did you mean " + quoted(close) + "?"});
     }
@@ -160,14 +160,6 @@ std::vector<int> CheckingHost::unreadResources(const std::vector<std::string>& n
         causes.push_back(cause);
     }
     return causes;
-}
-
-std::vector<NameCandidate> CheckingHost::resourceCandidates() const
-{
-    std::vector<NameCandidate> candidates;
-    for (const std::string& name : madeResources)
-        candidates.push_back(NameCandidate{name, resources.at(name).place.line});
-    return candidates;
 }
 
 // A resource declared but not made: its declaration, which in turn notes this use.
@@ -209,7 +201,7 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
     if (kind == "layer")
         notes = resourceNotes(arguments);
     if (!facts.modelFile.empty() && !facts.made)
-        notes = similarFileNotes(facts.modelFile);
+        notes = missingFileNotes(facts.modelFile);
     for (const ModelTexture& texture : textures) {
         if (engine.hasResource(texture.name))
             continue;
@@ -242,7 +234,7 @@ void CheckingHost::createObject(const std::string& name, const std::string& kind
         return;
     }
     if (facts.made)
-        madeObjects.push_back(name);
+        suggestions->objects.add(name, facts.place.line);
 }
 
 // The texture names the model's materials look up, read with the loader the
@@ -274,7 +266,7 @@ DiagnosticNote CheckingHost::modelTextureNote(const ModelTexture& texture, bool 
     const std::string found = texture.about + " has the texture map " + quoted(texture.name);
     if (!advise)
         return DiagnosticNote{found};
-    const std::string close = closestName(texture.name, resourceCandidates(), parser.lineBeingRead());
+    const std::string close = suggestions->resources.closest(texture.name, parser.lineBeingRead());
     return DiagnosticNote{found + (close.empty() ? "; declare a resource of exactly that name"
                                                  : "; did you mean " + quoted(close) + "?")};
 }

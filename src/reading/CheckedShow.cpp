@@ -1,6 +1,5 @@
 #include "reading/CheckedShow.h"
 
-#include "NameSuggestions.h"
 #include "player/MusicPlayer.h"
 #include "player/MusicSamples.h"
 
@@ -20,7 +19,7 @@ uint32_t loadMusic(CheckingHost& host, MusicPlayer& music, const std::string& fi
     }
     host.problems().beginGroup(Level::Warning, host.musicLine());
     const bool loaded = music.load(file);
-    host.problems().endGroup(loaded ? std::vector<DiagnosticNote>() : similarFileNotes(file));
+    host.problems().endGroup(loaded ? std::vector<DiagnosticNote>() : host.missingFileNotes(file));
     return loaded ? MusicSamples(file).lengthMs() : 0;
 }
 

@@ -28,7 +28,10 @@ bool readsAsOff(const std::string& value)
 }  // namespace
 
 CheckingHost::CheckingHost(Engine& show)
-    : engine(show), parser(*this), checkReport([this](const std::string& message) { return parser.locate(message); })
+    : engine(show),
+      parser(*this),
+      checkReport([this](const std::string& message) { return parser.locate(message); }),
+      suggestions(std::make_unique<SuggestionSources>())
 {
     parser.goOnAfterErrors();
     parser.observeScriptLines([this](const TokenList& tokens) { onScriptLine(tokens); });
@@ -50,6 +53,11 @@ void CheckingHost::observeCommands(AcceptedCommandObserver& commandObserver)
 std::string CheckingHost::timeText(uint32_t ms) const
 {
     return ::timeText(ms, parser.tempo());
+}
+
+std::vector<DiagnosticNote> CheckingHost::missingFileNotes(const std::string& file)
+{
+    return suggestions->files.notes(file);
 }
 
 DiagnosticNote CheckingHost::noteAt(const std::string& message, const Diagnostic& place) const
@@ -131,6 +139,8 @@ void CheckingHost::takeKeywordsAsMeant()
 {
     scriptText = parser.scriptLines();
     slips = findKeywordSlips(scriptText);
+    for (const KeywordSlip& slip : slips)
+        slipKeywords.insert(slip.keyword);
     const std::map<int, std::string> meant = keywordsAsMeant(slips);
     parser.readLinesAs(meant, blockEndsBefore(slips));
     for (const auto& [line, keyword] : meant)
@@ -138,7 +148,7 @@ void CheckingHost::takeKeywordsAsMeant()
     static const std::string prefix = "Sub:";
     for (size_t at = 0; at < scriptText.size(); ++at)
         if (scriptText[at].compare(0, prefix.size(), prefix) == 0)
-            subScripts.push_back(NameCandidate{scriptText[at].substr(prefix.size()), static_cast<int>(at) + 1});
+            suggestions->subScripts.add(scriptText[at].substr(prefix.size()), static_cast<int>(at) + 1);
 }
 
 void CheckingHost::beforeBlock(const std::string& name)
@@ -199,12 +209,11 @@ void CheckingHost::noteRun(const std::string& subScript)
 {
     const std::string block = "Sub:" + subScript;
     runBlocks.insert(block);
-    if (std::none_of(slips.begin(), slips.end(), [&](const KeywordSlip& slip) { return slip.keyword == block; }))
+    if (!slipKeywords.count(block))
         return;
-    std::vector<Diagnostic>& runs = slipRuns[block];
     const Diagnostic run = at("");
-    if (std::none_of(runs.begin(), runs.end(), [&](const Diagnostic& known) { return known.line == run.line; }))
-        runs.push_back(run);
+    if (slipRunLines.emplace(block, run.line).second)
+        slipRuns[block].push_back(run);
 }
 
 // ---- The whole show

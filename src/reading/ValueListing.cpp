@@ -11,18 +11,18 @@ namespace {
 // Between the widest "name = value" of an object and the sources.
 constexpr size_t sourceGap = 3;
 
-std::string placeText(const std::string& scriptFile, const ScriptPlace& place)
+std::string placeText(const std::string& scriptFile, int32_t line)
 {
-    return scriptFile + ":" + std::to_string(place.line);
+    return scriptFile + ":" + std::to_string(line);
 }
 
 // "data/script.txt:48, run at data/script.txt:33": the line, then each run
 // line that led there, innermost first.
-std::string originText(const std::string& scriptFile, const CommandOrigin& origin, const char* kind = "")
+std::string originText(const std::string& scriptFile, const ValueSources::Lines& origin, const char* kind = "")
 {
-    std::string text = placeText(scriptFile, origin.place) + kind;
-    for (const CommandOrigin::Run& run : origin.runs)
-        text += ", run at " + placeText(scriptFile, run.place);
+    std::string text = placeText(scriptFile, origin.line) + kind;
+    for (const int32_t run : *origin.runs)
+        text += ", run at " + placeText(scriptFile, run);
     return text;
 }
 
@@ -48,7 +48,7 @@ std::string objectLine(const Engine& show, const ValueSources& sources, int obje
         if (i > 0)
             line += i + 1 == tracks.size() ? " and " : ", ";
         line += std::to_string(tracks[i]);
-        if (const CommandOrigin* origin = sources.switchedOnBy(object, tracks[i], t))
+        if (const ValueSources::Lines* origin = sources.switchedOnBy(object, tracks[i], t))
             line += " (" + originText(scriptFile, *origin) + ")";
     }
     return line;

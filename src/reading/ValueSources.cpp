@@ -12,13 +12,16 @@ constexpr size_t keysBeforeCommands = 2;
 
 ValueSources::ValueSources(const Engine& show) : engine(show) {}
 
-int ValueSources::parameterIndex(int object, const std::string& parameter) const
+int ValueSources::parameterIndex(int object, const std::string& parameter)
 {
+    const auto known = parameterIndices.find({object, parameter});
+    if (known != parameterIndices.end())
+        return known->second;
     const ParameterTable table = engine.parameterTableAt(object);
     const int keyed = std::min(table.entryCount, engine.parameterCount(object));
     for (int i = 0; i < keyed; ++i)
         if (parameter == table.names[i])
-            return i;
+            return parameterIndices.emplace(std::make_pair(object, parameter), i).first->second;
     return -1;
 }
 
@@ -35,7 +38,7 @@ void ValueSources::keyAccepted(const AcceptedKey& key)
     const int parameter = object < 0 ? -1 : parameterIndex(object, key.parameter);
     if (parameter < 0)
         return;
-    sources.push_back(Source{key.ramp ? Kind::Ramp : Kind::Key, key.origin});
+    sources.push_back(Source{key.ramp ? Kind::Ramp : Kind::Key, linesOf(key.origin)});
     appendKeys(object, parameter, sources.size() - 1, key.ramp ? 2 : 1);
 }
 
@@ -45,7 +48,7 @@ void ValueSources::resetAccepted(const AcceptedReset& reset)
     const int object = engine.parameterTableOf(reset.object).reserved;
     if (object < 0)
         return;
-    sources.push_back(Source{Kind::Reset, reset.origin});
+    sources.push_back(Source{Kind::Reset, linesOf(reset.origin)});
     for (int parameter = 0; parameter < engine.parameterCount(object); ++parameter)
         appendKeys(object, parameter, sources.size() - 1, 1);
 }
@@ -56,7 +59,7 @@ void ValueSources::switchAccepted(const AcceptedSwitch& event)
     const int object = engine.parameterTableOf(event.object).reserved;
     if (object < 0)
         return;
-    switchOrigins.push_back(event.origin);
+    switchOrigins.push_back(linesOf(event.origin));
     switches[{object, event.track}].push_back(Event{event.time, event.on, switchOrigins.size() - 1});
 }
 
@@ -71,7 +74,7 @@ const ValueSources::Source* ValueSources::sourceOf(int object, int parameter, ui
 
 // Switch events of one object in one track come in time order; of two at
 // the same time the later one holds.
-const CommandOrigin* ValueSources::switchedOnBy(int object, int track, uint32_t t) const
+const ValueSources::Lines* ValueSources::switchedOnBy(int object, int track, uint32_t t) const
 {
     const auto events = switches.find({object, track});
     if (events == switches.end())
@@ -81,6 +84,14 @@ const CommandOrigin* ValueSources::switchedOnBy(int object, int track, uint32_t 
         if (event.time <= t)
             inForce = &event;
     return inForce && inForce->on ? &switchOrigins[inForce->origin] : nullptr;
+}
+
+ValueSources::Lines ValueSources::linesOf(const CommandOrigin& origin)
+{
+    std::vector<int32_t> lines;
+    for (const CommandOrigin::Run& run : origin.runs)
+        lines.push_back(run.place.line);
+    return Lines{origin.place.line, &*runLines.insert(std::move(lines)).first};
 }
 
 void ValueSources::countNotation(const CommandOrigin& origin)

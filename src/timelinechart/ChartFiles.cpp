@@ -189,7 +189,8 @@ bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const
     if (!partial.open())
         return reportUncommitted(file.path, partial);
     // Tooltips are for browsers: the rendered formats are drawn without them.
-    const std::string svg = chartSvg(model, options, format == ChartFormat::Svg);
+    std::string limited;
+    const std::string svg = chartSvg(model, options, format == ChartFormat::Svg, &limited);
     std::string failure;
     const bool written = format == ChartFormat::Svg ? partial.write(svg.data(), svg.size())
                                                     : SvgRendering(svg).write(format, partial, failure);
@@ -201,5 +202,7 @@ bool writeTimelineChart(const TimelineModel& model, const ChartFile& file, const
     }
     if (!partial.commit(file.overwrite))
         return reportUncommitted(file.path, partial);
+    if (!limited.empty())
+        reportFromProgram(file.path + ": " + limited);
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -36,36 +38,92 @@ TimeScale makeScale(const TimelineModel& model, double width)
     return TimeScale(from, to, std::min(labelColumnWidth, width / 4), width - rightMargin);
 }
 
-// First fit: an item goes into the first row where it overlaps nothing.
+// First fit: an item goes into the first row where it comes no closer
+// than 2 pixels to anything.
 class RowPacker {
 public:
     size_t place(const std::vector<Extent>& item)
     {
         for (size_t row = 0; row < rows.size(); ++row) {
             if (fits(rows[row], item)) {
-                rows[row].insert(rows[row].end(), item.begin(), item.end());
+                take(rows[row], item);
                 return row;
             }
         }
         if (rows.size() == mostRows)
             return mostRows - 1;
-        rows.push_back(item);
+        rows.emplace_back();
+        take(rows.back(), item);
         return rows.size() - 1;
     }
     size_t count() const { return std::max<size_t>(rows.size(), 1); }
 
 private:
-    static bool fits(const std::vector<Extent>& taken, const std::vector<Extent>& item)
+    // What a row holds, as stretches that do not overlap: from -> to.
+    using Stretches = std::map<double, double>;
+
+    static bool fits(const Stretches& taken, const std::vector<Extent>& item)
     {
-        for (const Extent& wanted : item)
-            for (const Extent& other : taken)
-                if (wanted.from < other.to + 2 && other.from < wanted.to + 2)
-                    return false;
+        for (const Extent& wanted : item) {
+            // Stretches that begin in order without overlapping end in order
+            // too: of those that begin before the wanted extent ends, the
+            // last reaches furthest.
+            const auto after = taken.lower_bound(wanted.to + 2);
+            if (after != taken.begin() && std::prev(after)->second + 2 > wanted.from)
+                return false;
+        }
         return true;
     }
 
-    std::vector<std::vector<Extent>> rows;
+    static void take(Stretches& taken, const std::vector<Extent>& item)
+    {
+        for (Extent extent : item) {
+            auto next = taken.upper_bound(extent.from);
+            if (next != taken.begin() && std::prev(next)->second >= extent.from) {
+                --next;
+                extent.from = next->first;
+                extent.to = std::max(extent.to, next->second);
+                next = taken.erase(next);
+            }
+            while (next != taken.end() && next->first <= extent.to) {
+                extent.to = std::max(extent.to, next->second);
+                next = taken.erase(next);
+            }
+            taken.emplace(extent.from, extent.to);
+        }
+    }
+
+    std::vector<Stretches> rows;
 };
+
+// Item numbers by row, each row in the order of the items' left edges.
+std::vector<std::vector<size_t>> byRow(const std::vector<std::pair<size_t, size_t>>& rowAndItem, size_t rows,
+                                       const std::function<Extent(size_t)>& extentOf)
+{
+    std::vector<std::vector<size_t>> items(rows);
+    for (const auto& [row, item] : rowAndItem)
+        items[row].push_back(item);
+    for (std::vector<size_t>& row : items)
+        std::stable_sort(row.begin(), row.end(),
+                         [&](size_t a, size_t b) { return extentOf(a).from < extentOf(b).from; });
+    return items;
+}
+
+// The pixel columns `width` wide that the times fall in, counted along the
+// times in order.
+template <typename Times>
+size_t columnCount(const Times& times, const TimeScale& scale, double width)
+{
+    size_t columns = 0;
+    double last = -1;
+    for (const double ms : times) {
+        const double column = std::floor((scale.clampedX(ms) - scale.plotLeft()) / width);
+        if (columns == 0 || column != last)
+            ++columns;
+        last = column;
+    }
+    return columns;
+}
 
 }  // namespace
 
@@ -84,7 +142,63 @@ ChartLayout::ChartLayout(const TimelineModel& model, const ChartOptions& options
         rowScale = std::max(smallestRowScale, (wanted - (chartSize.height - stretching)) / stretching);
         placeBands(model);
     }
-    fitPicture(wanted > 0 ? wanted : chartSize.height);
+    wantedHeight = wanted > 0 ? wanted : chartSize.height;
+    fitPicture(wantedHeight);
+    chooseMergingWidth(model);
+}
+
+std::vector<MarkGroup> markGroups(size_t count, const std::function<Extent(size_t)>& extentOf, double width)
+{
+    std::vector<MarkGroup> groups;
+    for (size_t item = 0; item < count; ++item) {
+        const Extent extent = extentOf(item);
+        if (!groups.empty() && extent.from < groups.back().extent.to + width) {
+            MarkGroup& group = groups.back();
+            ++group.count;
+            group.extent.to = std::max(group.extent.to, extent.to);
+        } else {
+            groups.push_back(MarkGroup{item, 1, extent});
+        }
+    }
+    return groups;
+}
+
+void ChartLayout::chooseMergingWidth(const TimelineModel& model)
+{
+    mergeWidth = chartSize.width / chartSize.pictureWidth;
+    while (mergeWidth < chartSize.width && markCount(model, mergeWidth) > mostMarks)
+        mergeWidth *= 2;
+}
+
+size_t ChartLayout::markCount(const TimelineModel& model, double width) const
+{
+    size_t marks = 0;
+    const auto groupsOf = [&](const std::vector<size_t>& items, const std::function<Extent(size_t)>& extentOf) {
+        return markGroups(
+                   items.size(), [&](size_t at) { return extentOf(items[at]); }, width)
+            .size();
+    };
+    for (const std::vector<size_t>& row : runsInRows)
+        marks += groupsOf(row, [&](size_t run) { return runExtent(model.runs[run]); });
+    for (const LaneRows& lane : laneRows) {
+        const TrackLane& track = model.tracks[static_cast<size_t>(lane.track)];
+        for (const std::vector<size_t>& row : lane.spansByRow)
+            marks += groupsOf(row, [&](size_t span) { return spanExtent(track.spans[span]); });
+        std::vector<double> changes;
+        for (const RoutingChange& change : track.routing)
+            changes.push_back(change.time);
+        marks += columnCount(changes, timeScale, width);
+    }
+    for (const ObjectParameters& object : model.objects) {
+        for (const ParameterRow& row : object.parameters) {
+            std::vector<double> times;
+            for (const ParameterKey& key : row.keys)
+                if (timeScale.visible(key.time))
+                    times.push_back(key.time);
+            marks += columnCount(times, timeScale, width);
+        }
+    }
+    return marks;
 }
 
 void ChartLayout::fitPicture(double height)
@@ -125,12 +239,13 @@ void ChartLayout::packRuns(const TimelineModel& model)
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return model.runs[a].origin.runs.size() < model.runs[b].origin.runs.size();
     });
-    runRows.assign(model.runs.size(), 0);
     RowPacker packer;
+    std::vector<std::pair<size_t, size_t>> placed;
     for (size_t run : order)
         if (shown(model.runs[run]))
-            runRows[run] = packer.place({runExtent(model.runs[run])});
+            placed.emplace_back(packer.place({runExtent(model.runs[run])}), run);
     runRowCount = packer.count();
+    runsInRows = byRow(placed, runRowCount, [&](size_t run) { return runExtent(model.runs[run]); });
 }
 
 void ChartLayout::packLanes(const TimelineModel& model)
@@ -156,6 +271,11 @@ void ChartLayout::packLanes(const TimelineModel& model)
         for (const std::string& object : objects)
             rows.rowOf[object] = packer.place(extents[object]);
         rows.rows = packer.count();
+        std::vector<std::pair<size_t, size_t>> placed;
+        for (size_t span = 0; span < lane.spans.size(); ++span)
+            if (shown(lane.spans[span]))
+                placed.emplace_back(rows.rowOf[lane.spans[span].object], span);
+        rows.spansByRow = byRow(placed, rows.rows, [&](size_t span) { return spanExtent(lane.spans[span]); });
         laneRows.push_back(std::move(rows));
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,17 +28,32 @@ struct Bands {
     double contentBottom = 0;  // where the bar lines end
 };
 
+// Pixels from left to right.
+struct Extent {
+    double from = 0;
+    double to = 0;
+};
+
+// Items of a row drawn closer together than the merging width, as one
+// mark: `count` items from `first` on, in the order of their left edges,
+// reaching from `extent.from` to `extent.to`.
+struct MarkGroup {
+    size_t first = 0;
+    size_t count = 0;
+    Extent extent;
+};
+// The groups of items given in the order of their left edges: a group
+// takes the next item while it begins less than `width` after the group's
+// right edge.
+std::vector<MarkGroup> markGroups(size_t count, const std::function<Extent(size_t)>& extentOf, double width);
+
 // The rows of a track's lane: objects whose spans do not overlap share one.
 struct LaneRows {
     int track = 0;
     std::unordered_map<std::string, size_t> rowOf;
     size_t rows = 0;
-};
-
-// Pixels from left to right.
-struct Extent {
-    double from = 0;
-    double to = 0;
+    // Per row: the spans shown in it, in the order of their left edges.
+    std::vector<std::vector<size_t>> spansByRow;
 };
 
 // Where everything goes: the time scale, the size, and the rows of the
@@ -55,6 +71,11 @@ public:
     // is scaled down.
     static constexpr int largestSide = 16384;
     static constexpr double largestArea = 64e6;
+    // Marks closer than a pixel are merged; when there would still be more
+    // marks than this (spans and runs, and the pixel columns the keys and
+    // the routing changes fall in), marks closer than 2, 4, 8 ... pixels
+    // are, until there are not.
+    static constexpr size_t mostMarks = 25000;
 
     ChartLayout(const TimelineModel& model, const ChartOptions& options);
 
@@ -65,8 +86,14 @@ public:
     bool hasLoudness() const { return loudness; }
     double loudnessHeight() const { return 48 * rowScale; }
     double parameterHeight() const { return 38 * rowScale; }
-    size_t runRow(size_t run) const { return runRows[run]; }
+    // Per row of the runs band: the runs shown in it, in the order of their left edges.
+    const std::vector<std::vector<size_t>>& runsByRow() const { return runsInRows; }
     size_t errorsListed() const { return listedErrors; }
+    // Marks closer than this on the canvas are drawn as one.
+    double mergingWidth() const { return mergeWidth; }
+    // The size the picture would have without the limits, in pixels.
+    double unlimitedWidth() const { return chartSize.width; }
+    double unlimitedHeight() const { return wantedHeight; }
 
     // Whether any of it lies in the span drawn; only those have a row.
     bool shown(const SubScriptRun& run) const;
@@ -83,13 +110,18 @@ private:
     void fitPicture(double height);
     // The height of the rows that stretch with a given picture height.
     double stretchingHeight(const TimelineModel& model) const;
+    // The marks drawn when those closer than `width` are merged.
+    size_t markCount(const TimelineModel& model, double width) const;
+    void chooseMergingWidth(const TimelineModel& model);
 
     TimeScale timeScale;
     ChartSize chartSize;
     Bands bandTops;
     std::vector<LaneRows> laneRows;
-    std::vector<size_t> runRows;
+    std::vector<std::vector<size_t>> runsInRows;
     size_t runRowCount = 0;
+    double wantedHeight = 0;
+    double mergeWidth = 1;
     bool loudness = false;
     double rowScale = 1;
     size_t listedErrors = 0;

@@ -50,6 +50,9 @@ void TimelineRecorder::switchObject(int track, const std::string& object, uint32
         const size_t removed = latest->second;
         spans.spans.erase(spans.spans.begin() + static_cast<std::ptrdiff_t>(removed));
         latestSpan.erase(latest);
+        // Most often it is the lane's latest span, and no other moves.
+        if (removed == spans.spans.size())
+            return;
         for (auto& entry : latestSpan)
             if (entry.first.first == track && entry.second > removed)
                 --entry.second;
@@ -76,6 +79,7 @@ void TimelineRecorder::startRun(const std::string& name, uint32_t time, const Or
         lines.push_back(run.line);
     runIndex[lines] = picture.runs.size();
     picture.runs.push_back(SubScriptRun{name, time, time, origin});
+    reached.reset();
 }
 
 TrackLane& TimelineRecorder::lane(int track)
@@ -87,13 +91,20 @@ TrackLane& TimelineRecorder::lane(int track)
 
 void TimelineRecorder::reachRuns(const Origin& origin, uint32_t time)
 {
-    std::vector<int> lines;
-    for (auto run = origin.runs.rbegin(); run != origin.runs.rend(); ++run) {
-        lines.insert(lines.begin(), run->line);
-        const auto found = runIndex.find(lines);
-        if (found != runIndex.end()) {
-            SubScriptRun& span = picture.runs[found->second];
-            span.to = std::max(span.to, time);
+    // Commands come run by run, sharing their run lines: the runs they lie
+    // in are looked up once for each list of run lines, until a run starts.
+    if (!reached || &reached->lines.places() != &origin.runs.places()) {
+        reached = ReachedRuns{origin.runs, {}};
+        std::vector<int> lines;
+        for (auto run = origin.runs.rbegin(); run != origin.runs.rend(); ++run) {
+            lines.insert(lines.begin(), run->line);
+            const auto found = runIndex.find(lines);
+            if (found != runIndex.end())
+                reached->runs.push_back(found->second);
         }
+    }
+    for (const size_t run : reached->runs) {
+        SubScriptRun& span = picture.runs[run];
+        span.to = std::max(span.to, time);
     }
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "ChartLayout.h"
@@ -35,6 +37,7 @@ const char* const styleSheet =
     ".run text{font-size:11px;fill:#4b2d7f}"
     ".curve{fill:none;stroke-width:1.5}"
     ".key{stroke-width:1.2}"
+    ".merged{stroke-width:7;stroke-linejoin:round;stroke-linecap:round}"
     ".rings{fill-rule:evenodd}"
     ".loudness{fill:#9fb8d8}"
     ".start{stroke:#2a9d3a;stroke-width:1.5}"
@@ -73,6 +76,51 @@ std::string routingText(const RoutingChange& change)
     if (change.width < 0)
         return "buffer (window size)";
     return "buffer " + std::to_string(change.width) + "\xC3\x97" + std::to_string(change.height);
+}
+
+// "1,204": a count with its thousands set apart.
+std::string groupedCount(size_t count)
+{
+    std::string digits = std::to_string(count);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+// The tooltip of a mark that stands for many items: what they are, then
+// the first few, each as its own tooltip would say it.
+std::string manyText(const std::string& head, const MarkGroup& group, const std::function<std::string(size_t)>& item)
+{
+    constexpr size_t listed = 3;
+    std::string text = head;
+    for (size_t at = 0; at < std::min(listed, group.count); ++at)
+        text += "\n" + item(group.first + at);
+    if (group.count > listed)
+        text += "\n\xE2\x80\xA6 and " + groupedCount(group.count - listed) + " more";
+    return text;
+}
+
+// The marks of the rows of a band (each row its items' numbers), the items
+// of a row merged where they are closer than `width`; in the order of the
+// first item of each, so that single items come in the model's order.
+struct RowMark {
+    size_t row;
+    MarkGroup group;
+};
+std::vector<RowMark> rowMarks(const std::vector<std::vector<size_t>>& rows,
+                              const std::function<Extent(size_t)>& extentOf, double width)
+{
+    std::vector<RowMark> marks;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const std::vector<size_t>& items = rows[row];
+        for (const MarkGroup& group : markGroups(
+                 items.size(), [&](size_t at) { return extentOf(items[at]); }, width))
+            marks.push_back({row, group});
+    }
+    std::sort(marks.begin(), marks.end(), [&](const RowMark& a, const RowMark& b) {
+        return rows[a.row][a.group.first] < rows[b.row][b.group.first];
+    });
+    return marks;
 }
 
 std::string shapeText(const ParameterKey& key)
@@ -182,6 +230,7 @@ public:
     }
 
     std::string document();
+    std::string limitText() const;
 
 private:
     const std::string& colourOf(const std::string& object);
@@ -194,6 +243,7 @@ private:
     void drawRouting(int track, const TrackLane& lane, double top);
     void drawObject(const ObjectParameters& object, double top);
     void drawParameter(const std::string& object, const ParameterRow& row, double top, double height);
+    PathData curvePath(const std::vector<CurvePiece>& pieces, const ValueAxis& axis) const;
     void drawKeys(const std::string& name, const ParameterRow& row, const ValueAxis& axis, const std::string& colour);
     void drawErrors(double top);
     void drawStartAndEnd(double top, double bottom);
@@ -245,6 +295,18 @@ std::string ChartDrawing::document()
     drawStartAndEnd(bands.axis, bands.contentBottom);
     out += "</svg>\n";
     return std::move(out);
+}
+
+std::string ChartDrawing::limitText() const
+{
+    const ChartSize& size = layout.size();
+    const auto whole = [](double pixels) { return std::to_string(static_cast<long long>(std::ceil(pixels))); };
+    if (size.pictureWidth >= layout.unlimitedWidth() && size.pictureHeight >= layout.unlimitedHeight())
+        return "";
+    return "drawn at " + std::to_string(size.pictureWidth) + " x " + std::to_string(size.pictureHeight) +
+           " pixels, scaled down from " + whole(layout.unlimitedWidth()) + " x " + whole(layout.unlimitedHeight()) +
+           ": a picture is at most " + std::to_string(ChartLayout::largestSide) + " pixels a side and " +
+           std::to_string(static_cast<long long>(ChartLayout::largestArea / 1e6)) + " million in all";
 }
 
 void ChartDrawing::drawTitle()
@@ -335,18 +397,38 @@ void ChartDrawing::drawLoudness(double top)
 void ChartDrawing::drawRuns(double top)
 {
     svg.label("heading", scale.plotLeft() - 8, top + 13, "runs", "end");
-    for (size_t i = 0; i < model.runs.size(); ++i) {
+    const auto& rows = layout.runsByRow();
+    const auto runText = [&](size_t i) {
         const SubScriptRun& run = model.runs[i];
-        if (!layout.shown(run))
-            continue;
-        const Extent extent = layout.runExtent(run);
-        const double y = top + layout.runRow(i) * ChartLayout::runRowHeight;
         const std::string when = run.to > run.from ? times.span(run.from, run.to) : "at " + times.at(run.from);
-        svg.openGroup("run", "run " + run.name + " " + when + "\n" + originText(run.origin));
+        return "run " + run.name + " " + when + "\n" + originText(run.origin);
+    };
+    for (const RowMark& mark : rowMarks(
+             rows, [&](size_t run) { return layout.runExtent(model.runs[run]); }, layout.mergingWidth())) {
+        const std::vector<size_t>& runs = rows[mark.row];
+        const SubScriptRun& first = model.runs[runs[mark.group.first]];
+        const double y = top + mark.row * ChartLayout::runRowHeight;
+        std::string name = first.name;
+        std::string title = runText(runs[mark.group.first]);
+        if (mark.group.count > 1) {
+            uint32_t from = first.from;
+            uint32_t to = first.to;
+            for (size_t at = mark.group.first; at < mark.group.first + mark.group.count; ++at) {
+                const SubScriptRun& run = model.runs[runs[at]];
+                from = std::min(from, run.from);
+                to = std::max(to, run.to);
+                if (run.name != first.name)
+                    name = groupedCount(mark.group.count) + " runs";
+            }
+            title = manyText(groupedCount(mark.group.count) + " runs " + times.span(from, to), mark.group,
+                             [&](size_t at) { return runText(runs[at]); });
+        }
+        const Extent& extent = mark.group.extent;
+        svg.openGroup("run", title);
         svg.rect("", extent.from, y + 2, extent.to - extent.from, ChartLayout::runRowHeight - 4);
-        const std::string name = widths.fitted(terminalSafe(run.name), 11, extent.to - extent.from - 6);
-        if (!name.empty())
-            svg.label("", extent.from + 3, y + 13, name);
+        const std::string label = widths.fitted(terminalSafe(name), 11, extent.to - extent.from - 6);
+        if (!label.empty())
+            svg.label("", extent.from + 3, y + 13, label);
         svg.closeGroup();
     }
 }
@@ -359,23 +441,45 @@ void ChartDrawing::drawLane(const LaneRows& rows, double top)
     drawRouting(rows.track, lane, top);
     const double rowsTop = top + ChartLayout::laneHeaderHeight;
     const std::string on = " on track " + std::to_string(rows.track) + " ";
-    for (const EnabledSpan& span : lane.spans) {
-        if (!layout.shown(span))
-            continue;
-        const Extent extent = layout.spanExtent(span);
-        const double y = rowsTop + rows.rowOf.at(span.object) * ChartLayout::laneRowHeight;
-        std::string title =
-            span.object + on +
-            (span.open ? "from " + times.at(span.from) + " to the end" : times.span(span.from, span.to));
-        title += "\n" + originText(span.enabledAt, "enabled at ");
+    const auto spanText = [&](size_t i) {
+        const EnabledSpan& span = lane.spans[i];
+        std::string text = span.object + on +
+                           (span.open ? "from " + times.at(span.from) + " to the end" : times.span(span.from, span.to));
+        text += "\n" + originText(span.enabledAt, "enabled at ");
         if (!span.open)
-            title += "\n" + originText(span.disabledAt, "disabled at ");
+            text += "\n" + originText(span.disabledAt, "disabled at ");
+        return text;
+    };
+    for (const RowMark& mark : rowMarks(
+             rows.spansByRow, [&](size_t span) { return layout.spanExtent(lane.spans[span]); },
+             layout.mergingWidth())) {
+        const std::vector<size_t>& spans = rows.spansByRow[mark.row];
+        const EnabledSpan& first = lane.spans[spans[mark.group.first]];
+        const double y = rowsTop + mark.row * ChartLayout::laneRowHeight;
+        std::string name = first.object;
+        std::string title = spanText(spans[mark.group.first]);
+        if (mark.group.count > 1) {
+            uint32_t to = 0;
+            bool open = false;
+            for (size_t at = mark.group.first; at < mark.group.first + mark.group.count; ++at) {
+                const EnabledSpan& span = lane.spans[spans[at]];
+                to = std::max(to, span.to);
+                open = open || span.open;
+                if (span.object != first.object)
+                    name = groupedCount(mark.group.count) + " spans";
+            }
+            const std::string whose = name == first.object ? " of " + first.object : "";
+            title = manyText(groupedCount(mark.group.count) + " enabled spans" + whose + on +
+                                 (open ? "from " + times.at(first.from) + " to the end" : times.span(first.from, to)),
+                             mark.group, [&](size_t at) { return spanText(spans[at]); });
+        }
+        const Extent& extent = mark.group.extent;
         svg.openGroup("span", title);
         svg.rect("", extent.from, y + 2, extent.to - extent.from, ChartLayout::laneRowHeight - 4,
-                 colourOf(span.object));
-        const std::string name = widths.fitted(terminalSafe(span.object), 11, extent.to - extent.from - 6);
-        if (!name.empty())
-            svg.label("inside", extent.from + 3, y + 13, name);
+                 colourOf(first.object));
+        const std::string label = widths.fitted(terminalSafe(name), 11, extent.to - extent.from - 6);
+        if (!label.empty())
+            svg.label("inside", extent.from + 3, y + 13, label);
         svg.closeGroup();
     }
 }
@@ -385,26 +489,57 @@ void ChartDrawing::drawRouting(int track, const TrackLane& lane, double top)
     const std::string prefix = "track " + std::to_string(track) + " to the ";
     std::vector<RoutingChange> changes = {RoutingChange{}};
     changes.insert(changes.end(), lane.routing.begin(), lane.routing.end());
-    for (size_t i = 0; i < changes.size(); ++i) {
+    const auto endOf = [&](size_t i) { return i + 1 < changes.size() ? changes[i + 1].time : scale.toMs(); };
+    const auto changeText = [&](size_t i) {
         const RoutingChange& change = changes[i];
-        const double end = i + 1 < changes.size() ? changes[i + 1].time : scale.toMs();
-        if (end < scale.fromMs() || change.time > scale.toMs() || end < change.time)
-            continue;
-        const double from = scale.clampedX(change.time);
-        const double to = scale.clampedX(end);
         const bool last = i + 1 == changes.size();
-        std::string title =
+        std::string text =
             prefix + routingText(change) + " " +
-            (last ? "from " + times.at(change.time) + " on" : times.span(change.time, static_cast<uint32_t>(end)));
+            (last ? "from " + times.at(change.time) + " on" : times.span(change.time, static_cast<uint32_t>(endOf(i))));
         if (i > 0)
-            title += "\n" + originText(change.origin);
+            text += "\n" + originText(change.origin);
+        return text;
+    };
+    std::vector<size_t> drawn;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const double end = endOf(i);
+        if (end >= scale.fromMs() && changes[i].time <= scale.toMs() && end >= changes[i].time)
+            drawn.push_back(i);
+    }
+    // Changes closer than the merging width are one mark, which the last
+    // of them colours; the display the track starts with is a mark of its own.
+    const auto extentOf = [&](size_t at) {
+        const double x = scale.clampedX(changes[drawn[at]].time);
+        return Extent{x, x};
+    };
+    const size_t changed = !drawn.empty() && drawn.front() == 0 ? 1 : 0;
+    std::vector<MarkGroup> groups;
+    if (changed > 0)
+        groups.push_back(MarkGroup{0, 1, extentOf(0)});
+    for (MarkGroup group : markGroups(
+             drawn.size() - changed, [&](size_t at) { return extentOf(changed + at); }, layout.mergingWidth())) {
+        group.first += changed;
+        groups.push_back(group);
+    }
+    for (const MarkGroup& group : groups) {
+        const size_t first = drawn[group.first];
+        const size_t i = drawn[group.first + group.count - 1];
+        const RoutingChange& change = changes[i];
+        const double from = scale.clampedX(changes[first].time);
+        const double to = scale.clampedX(endOf(i));
+        const std::string title =
+            group.count == 1 ? changeText(i)
+                             : manyText(groupedCount(group.count) + " routing changes of track " +
+                                            std::to_string(track) + " " + times.span(changes[first].time, change.time) +
+                                            ", the last to the " + routingText(change),
+                                        group, [&](size_t at) { return changeText(drawn[at]); });
         svg.openGroup("routing", title);
         svg.rect("", from, top + 4, std::max(1.0, to - from), 12, change.width == 0 ? "#dcdcdc" : "#f3c48d");
         const std::string text = widths.fitted(routingText(change), 10, to - from - 6);
         if (!text.empty())
             svg.label("small", from + 3, top + 14, text);
         svg.closeGroup();
-        if (i > 0 && scale.visible(change.time))
+        if (first > 0 && scale.visible(changes[first].time))
             svg.line("routing-change", from, top + 2, from, top + 18);
     }
 }
@@ -445,14 +580,64 @@ void ChartDrawing::drawParameter(const std::string& object, const ParameterRow& 
     svg.line("row-line", 0, top + height, scale.plotLeft(), top + height);
     svg.label("", 24, top + height / 2 + 4,
               widths.fitted(terminalSafe(row.name), 12, std::max(0.0, labelRight - valueWidth - 8 - 24)));
+    svg.path("curve", curvePath(pieces, axis), colour);
+    drawKeys(object + "." + row.name, row, axis, colour);
+}
+
+// Pieces narrower than the merging width are gathered by the column of
+// that width they begin in, and drawn as one stroke over the values they
+// take there: a path as long as the row is wide, however many keys.
+PathData ChartDrawing::curvePath(const std::vector<CurvePiece>& pieces, const ValueAxis& axis) const
+{
     PathData curve;
+    const auto reach = [&](double x, double y) {
+        if (curve.empty())
+            curve.moveTo(x, y);
+        else
+            curve.lineTo(x, y);
+    };
+    struct Column {
+        double number;
+        double from;
+        double to;
+        double first;
+        double last;
+        double low;
+        double high;
+    };
+    std::optional<Column> gathered;
+    const auto drawGathered = [&] {
+        if (!gathered)
+            return;
+        reach(gathered->from, axis.y(gathered->first));
+        const double middle = (gathered->from + gathered->to) / 2;
+        curve.lineTo(middle, axis.y(gathered->high));
+        curve.lineTo(middle, axis.y(gathered->low));
+        curve.lineTo(gathered->to, axis.y(gathered->last));
+        gathered.reset();
+    };
+    const double width = layout.mergingWidth();
     for (const CurvePiece& piece : pieces) {
         const double x0 = scale.x(piece.from);
         const double x1 = scale.x(piece.to);
-        if (curve.empty())
-            curve.moveTo(x0, axis.y(piece.cubic.a));
-        else
-            curve.lineTo(x0, axis.y(piece.cubic.a));
+        if (x1 - x0 < width) {
+            double low = 0;
+            double high = 0;
+            cubicRange(piece.cubic, low, high);
+            const double number = std::floor((x0 - scale.plotLeft()) / width);
+            if (gathered && gathered->number == number) {
+                gathered->to = x1;
+                gathered->last = piece.cubic.b;
+                gathered->low = std::fmin(gathered->low, low);
+                gathered->high = std::fmax(gathered->high, high);
+                continue;
+            }
+            drawGathered();
+            gathered = Column{number, x0, x1, piece.cubic.a, piece.cubic.b, low, high};
+            continue;
+        }
+        drawGathered();
+        reach(x0, axis.y(piece.cubic.a));
         // x runs evenly with u, so the cubic's control points lie at thirds.
         if (piece.curved)
             curve.curveTo(x0 + (x1 - x0) / 3, axis.y(piece.cubic.c1), x0 + 2 * (x1 - x0) / 3, axis.y(piece.cubic.c2),
@@ -460,8 +645,8 @@ void ChartDrawing::drawParameter(const std::string& object, const ParameterRow& 
         else
             curve.lineTo(x1, axis.y(piece.cubic.b));
     }
-    svg.path("curve", curve, colour);
-    drawKeys(object + "." + row.name, row, axis, colour);
+    drawGathered();
+    return curve;
 }
 
 void ChartDrawing::drawKeys(const std::string& name, const ParameterRow& row, const ValueAxis& axis,
@@ -472,30 +657,86 @@ void ChartDrawing::drawKeys(const std::string& name, const ParameterRow& row, co
     PathData filled;
     PathData rings;
     PathData insides;
-    for (const ParameterKey& key : row.keys) {
-        const bool start = scale.visible(key.time);
-        const bool end = key.ramp && scale.visible(key.endTime);
-        if (!start && !end)
-            continue;
-        if (!tooltips) {
-            if (start)
-                filled.dot(scale.x(key.time), axis.y(key.value), 3.5);
-            if (end) {
-                rings.dot(scale.x(key.endTime), axis.y(key.endValue), 3);
-                rings.dot(scale.x(key.endTime), axis.y(key.endValue), 1.8);
-                insides.dot(scale.x(key.endTime), axis.y(key.endValue), 1.8);
-            }
+    PathData merged;
+    const auto dot = [&](const ParameterKey& key) {
+        if (tooltips)
+            svg.circle("key", scale.x(key.time), axis.y(key.value), 3.5, colour, true, keyText(name, key));
+        else
+            filled.dot(scale.x(key.time), axis.y(key.value), 3.5);
+    };
+    const auto ring = [&](const ParameterKey& key) {
+        const double x = scale.x(key.endTime);
+        const double y = axis.y(key.endValue);
+        if (tooltips) {
+            svg.circle("key", x, y, 2.4, colour, false, keyText(name, key));
+            return;
+        }
+        rings.dot(x, y, 3);
+        rings.dot(x, y, 1.8);
+        insides.dot(x, y, 1.8);
+    };
+    // Keys whose start is drawn, merged where they are closer than the
+    // merging width; a ramp from before the span drawn has only its end.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < row.keys.size(); ++i) {
+        const ParameterKey& key = row.keys[i];
+        if (scale.visible(key.time))
+            starts.push_back(i);
+        else if (key.ramp && scale.visible(key.endTime))
+            ring(key);
+    }
+    const double width = layout.mergingWidth();
+    const auto extentOf = [&](size_t at) {
+        const double x = scale.x(row.keys[starts[at]].time);
+        return Extent{x, x};
+    };
+    for (const MarkGroup& group : markGroups(starts.size(), extentOf, width)) {
+        const ParameterKey& first = row.keys[starts[group.first]];
+        const ParameterKey& last = row.keys[starts[group.first + group.count - 1]];
+        if (group.count == 1) {
+            dot(first);
+            if (first.ramp && scale.visible(first.endTime))
+                ring(first);
             continue;
         }
-        const std::string text = keyText(name, key);
-        if (start)
-            svg.circle("key", scale.x(key.time), axis.y(key.value), 3.5, colour, true, text);
-        if (end)
-            svg.circle("key", scale.x(key.endTime), axis.y(key.endValue), 2.4, colour, false, text);
+        // One mark over the values of the group's keys, and of the ends of
+        // its ramps that end inside it; a ramp that ends further on keeps
+        // its own ring.
+        double low = HUGE_VAL;
+        double high = -HUGE_VAL;
+        const auto cover = [&](double y) {
+            low = std::fmin(low, y);
+            high = std::fmax(high, y);
+        };
+        for (size_t at = group.first; at < group.first + group.count; ++at) {
+            const ParameterKey& key = row.keys[starts[at]];
+            cover(axis.y(key.value));
+            if (!key.ramp || !scale.visible(key.endTime))
+                continue;
+            if (scale.x(key.endTime) < group.extent.to + width)
+                cover(axis.y(key.endValue));
+            else
+                ring(key);
+        }
+        PathData mark;
+        PathData& into = tooltips ? mark : merged;
+        into.moveTo(group.extent.from, low);
+        into.lineTo(group.extent.to, low);
+        into.lineTo(group.extent.to, high);
+        into.lineTo(group.extent.from, high);
+        into.close();
+        if (!tooltips)
+            continue;
+        svg.openGroup("keys",
+                      manyText(name + ": " + groupedCount(group.count) + " keys " + times.span(first.time, last.time),
+                               group, [&](size_t at) { return keyText(name, row.keys[starts[at]]); }));
+        svg.path("merged", mark, colour, colour);
+        svg.closeGroup();
     }
     svg.path("keys", filled, "", colour);
     svg.path("keys", insides, "", "white");
     svg.path("rings", rings, "", colour);
+    svg.path("merged", merged, colour, colour);
 }
 
 std::string ChartDrawing::keyText(const std::string& name, const ParameterKey& key) const
@@ -543,9 +784,12 @@ void ChartDrawing::drawStartAndEnd(double top, double bottom)
 
 }  // namespace
 
-std::string chartSvg(const TimelineModel& model, const ChartOptions& options, bool tooltips)
+std::string chartSvg(const TimelineModel& model, const ChartOptions& options, bool tooltips, std::string* limited)
 {
-    return ChartDrawing(model, options, tooltips).document();
+    ChartDrawing drawing(model, options, tooltips);
+    if (limited)
+        *limited = drawing.limitText();
+    return drawing.document();
 }
 
 std::string timelineSvg(const TimelineModel& model, const ChartOptions& options)

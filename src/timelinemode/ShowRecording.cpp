@@ -1,16 +1,10 @@
 #include "ShowRecording.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const scriptFile = "data/script.txt";
-
-Origin originOf(const CommandOrigin& command)
-{
-    Origin origin{{scriptFile, command.place.line}, {}};
-    for (const CommandOrigin::Run& run : command.runs)
-        origin.runs.push_back({scriptFile, run.place.line});
-    return origin;
-}
 
 RampShape shapeOf(CurveForm form)
 {
@@ -37,11 +31,16 @@ float defaultValue(const Engine& engine, const std::string& object, const std::s
 
 ShowRecording::ShowRecording(const Engine& show, TimelineRecorder& recorder) : engine(show), timeline(recorder) {}
 
-void ShowRecording::addKey(const std::string& object, const std::string& parameter, float defaultValue,
-                           const ParameterKey& key)
+// Commands come run by run: those of one run share its list of run lines.
+Origin ShowRecording::originOf(const CommandOrigin& command)
 {
-    keyedRows.emplace(object, parameter);
-    timeline.addKey(object, parameter, defaultValue, key);
+    std::vector<SourcePlace> runs;
+    for (const CommandOrigin::Run& run : command.runs)
+        runs.push_back({scriptFile, run.place.line});
+    const auto sameLines = [](const SourcePlace& a, const SourcePlace& b) { return a.line == b.line; };
+    if (runs.size() != latestRuns.size() || !std::equal(runs.begin(), runs.end(), latestRuns.begin(), sameLines))
+        latestRuns = RunLines(std::move(runs));
+    return Origin{{scriptFile, command.place.line}, latestRuns};
 }
 
 void ShowRecording::keyAccepted(const AcceptedKey& accepted)
@@ -56,7 +55,14 @@ void ShowRecording::keyAccepted(const AcceptedKey& accepted)
     key.p = accepted.curve.p;
     key.q = accepted.curve.q;
     key.origin = originOf(accepted.origin);
-    addKey(accepted.object, accepted.parameter, defaultValue(engine, accepted.object, accepted.parameter), key);
+    // The default is looked up in the object's table once a row.
+    auto row = keyedRows.find({accepted.object, accepted.parameter});
+    if (row == keyedRows.end())
+        row = keyedRows
+                  .emplace(std::make_pair(accepted.object, accepted.parameter),
+                           defaultValue(engine, accepted.object, accepted.parameter))
+                  .first;
+    timeline.addKey(accepted.object, accepted.parameter, row->second, key);
 }
 
 void ShowRecording::switchAccepted(const AcceptedSwitch& event)

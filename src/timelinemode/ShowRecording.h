@@ -1,5 +1,5 @@
 #pragma once
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -23,9 +23,10 @@ public:
     void runStarted(const StartedRun& run) override;
 
 private:
-    void addKey(const std::string& object, const std::string& parameter, float defaultValue, const ParameterKey& key);
+    Origin originOf(const CommandOrigin& command);
 
     const Engine& engine;
     TimelineRecorder& timeline;
-    std::set<std::pair<std::string, std::string>> keyedRows;  // object, parameter
+    std::map<std::pair<std::string, std::string>, float> keyedRows;  // object, parameter: its default
+    RunLines latestRuns;                                             // of the latest command
 };

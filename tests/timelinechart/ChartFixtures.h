@@ -5,11 +5,10 @@
 
 inline Origin scriptLine(int line, std::vector<int> runLines = {})
 {
-    Origin origin;
-    origin.line = {"data/script.txt", line};
+    std::vector<SourcePlace> runs;
     for (int run : runLines)
-        origin.runs.push_back({"data/script.txt", run});
-    return origin;
+        runs.push_back({"data/script.txt", run});
+    return Origin{{"data/script.txt", line}, runs};
 }
 
 inline ParameterKey heldKey(uint32_t time, float value, Origin origin)

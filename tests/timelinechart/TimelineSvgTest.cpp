@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
+#include <string>
 
 #include "ChartFixtures.h"
 #include "SvgDocument.h"
@@ -170,4 +172,101 @@ TEST(TimelineSvg, SizeFollowsTheShowUnlessGiven)
     const auto [width, height] = size(crowded, {});
     EXPECT_LE(height, 16384);
     EXPECT_LE(width * height, 64e6);
+}
+
+namespace {
+
+// How many items a mark stands for: its tooltip's count ("1,204 keys
+// from ...", "logo.zoom: 1,204 keys ...") or else 1.
+size_t itemsOf(const std::string& title)
+{
+    std::smatch count;
+    if (!std::regex_search(title, count,
+                           std::regex(R"(^(?:[^\n]*: )?([\d,]+) (?:keys|runs|enabled spans|routing changes)\b)")))
+        return 1;
+    std::string digits = count[1];
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    return std::stoul(digits);
+}
+
+size_t itemsOf(const SvgDocument& svg, const std::string& path)
+{
+    size_t items = 0;
+    for (xmlNodePtr title : svg.find(path))
+        items += itemsOf(SvgDocument::content(title));
+    return items;
+}
+
+}  // namespace
+
+// 1 ms is 0.09 pixel in a picture 1000 pixels wide: keys a millisecond apart
+// cannot be told apart, and become one mark that counts them.
+TEST(TimelineSvg, KeysCloserThanAPixelAreOneMarkThatCountsThem)
+{
+    TimelineModel show = smallShow();
+    ParameterRow zoom{"zoom", 100.0f, {}};
+    for (uint32_t ms = 3000; ms < 4204; ++ms)
+        zoom.keys.push_back(heldKey(ms, static_cast<float>(ms % 7), scriptLine(40 + static_cast<int>(ms % 3), {26})));
+    zoom.keys.push_back(heldKey(7000, 2.0f, scriptLine(50)));
+    show.objects[0].parameters.push_back(zoom);
+    ChartOptions options;
+    options.width = 1000;
+    const SvgDocument svg(timelineSvg(show, options));
+    ASSERT_TRUE(svg.parsed());
+
+    const std::vector<xmlNodePtr> merged = svg.find("//s:g[@class='keys']/s:title");
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(SvgDocument::content(merged[0]),
+              "logo.zoom: 1,204 keys from 0:03.000 to 0:04.203\n"
+              "logo.zoom = 4 at 0:03.000\ndata/script.txt:40\nrun at data/script.txt:26\n"
+              "logo.zoom = 5 at 0:03.001\ndata/script.txt:41\nrun at data/script.txt:26\n"
+              "logo.zoom = 6 at 0:03.002\ndata/script.txt:42\nrun at data/script.txt:26\n"
+              "\xE2\x80\xA6 and 1,201 more");
+    EXPECT_EQ(svg.find("//s:circle[starts-with(s:title, 'logo.zoom')]").size(), 1u) << "the key at 7000 stands alone";
+    // The curve is a stroke per pixel column there, not a step per key.
+    const std::string curve = SvgDocument::attribute(svg.find("//s:path[@class='curve']")[1], "d");
+    EXPECT_LT(std::count(curve.begin(), curve.end(), 'L'), 500);
+}
+
+// However many there are, the picture holds a bounded number of marks, and
+// each key, span, run and routing change is counted in exactly one of them.
+TEST(TimelineSvg, EveryItemIsCountedOnceInBoundedlyManyMarks)
+{
+    TimelineModel show = smallShow();
+    show.endMs = 600000;
+    show.objects.clear();
+    show.runs.clear();
+    show.tracks[0].spans.clear();
+    size_t keys = 0;
+    for (int object = 0; object < 60; ++object) {
+        ParameterRow row{"alpha", 0.0f, {}};
+        // 1,000 keys 1.5 pixels apart: nothing a pixel apart, too many to draw each.
+        for (uint32_t ms = 0; ms < 600000; ms += 600) {
+            row.keys.push_back(rampKey(ms, 0.0f, ms + 300, 1.0f, scriptLine(9)));
+            ++keys;
+        }
+        show.objects.push_back({"o" + std::to_string(object), {row}});
+    }
+    show.tracks[1].routing.clear();
+    for (uint32_t ms = 0; ms < 20000; ms += 2) {
+        show.runs.push_back({"blink", ms, ms + 1, scriptLine(7)});
+        show.tracks[0].spans.push_back({"logo", ms, ms + 1, false, scriptLine(8), scriptLine(8)});
+        show.tracks[1].routing.push_back({ms + 1, ms % 4 == 0 ? 0 : 256, 256, scriptLine(10)});
+    }
+    const SvgDocument svg(timelineSvg(show));
+    ASSERT_TRUE(svg.parsed());
+
+    const size_t marks = svg.find("//s:circle[@class='key']").size() + svg.find("//s:g[@class='keys']").size() +
+                         svg.find("//s:g[@class='run']").size() + svg.find("//s:g[@class='span']").size() +
+                         svg.find("//s:g[@class='routing']").size();
+    EXPECT_LE(marks, 25000u);
+    size_t keysShown = itemsOf(svg, "//s:g[@class='keys']/s:title");
+    for (xmlNodePtr dot : svg.find("//s:circle[@class='key'][@fill!='white']/s:title"))
+        keysShown += itemsOf(SvgDocument::content(dot));
+    EXPECT_EQ(keysShown, keys);
+    EXPECT_EQ(itemsOf(svg, "//s:g[@class='run']/s:title"), show.runs.size());
+    EXPECT_EQ(itemsOf(svg, "//s:g[@class='span']/s:title"), show.tracks[0].spans.size());
+    EXPECT_EQ(itemsOf(svg, "//s:g[@class='routing']/s:title[contains(., 'track 1 ')]"),
+              show.tracks[1].routing.size() + 1)
+        << "the changes, and the display the track starts with";
 }

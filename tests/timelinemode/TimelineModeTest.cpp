@@ -17,6 +17,7 @@
 #include "SvgDocument.h"
 #include "support/CheckRun.h"
 #include "support/ExampleShowFiles.h"
+#include "support/ExpandedShow.h"
 #include "support/PlayerProcess.h"
 #include "support/ResourceLimit.h"
 #include "support/TempDir.h"
@@ -227,6 +228,43 @@ TEST(TimelineMode, AShowWithErrorsIsDrawnAsFarAsItWasReadWithItsErrors)
         1u);
     EXPECT_EQ(svg.find("//s:circle[starts-with(s:title, 'logo.alpha = 0.5 at #2.2')]").size(), 1u)
         << "the lines after the error are drawn too";
+}
+
+// 2.26 million keys, 10,000 spans and 5,010 runs in a picture 3,864 pixels
+// wide: merged where they cannot be told apart, the picture is a few
+// megabytes, drawn in seconds. Each element per key made a 570 MB SVG, and
+// a PNG that had taken 3 GB when it was stopped after ten minutes.
+TEST(TimelineMode, AShowOfTwoMillionLinesIsDrawnInBoundedTimeAndMemory)
+{
+    TempDir dir;
+    dir.write("data/script.txt", nearlyTwoMillionLines());
+    for (const char* name : {"large.svg", "large.png"}) {
+        const PlayerRun run = runWithoutDisplay(dir.path(), {"--timeline", name}, 120000);
+        ASSERT_EQ(run.exitStatus, 0) << name << " not drawn within two minutes: " << run.err;
+        EXPECT_EQ(run.err, "") << name;
+        EXPECT_LT(fs::file_size(dir.path() + "/" + name), 8u << 20) << name;
+        EXPECT_LT(run.peakMemoryKb, 700 * 1024) << name;
+    }
+    const SvgDocument svg(readWholeFile(dir.path() + "/large.svg"));
+    ASSERT_TRUE(svg.parsed());
+    EXPECT_EQ(svg.find("//s:g[@class='keys']/s:title[starts-with(., 'l1.zoom: ')]").size(), 1u)
+        << "ramps a pixel apart are one mark";
+}
+
+// The most --size allows a side, 16384, is more than a picture may hold in
+// all: it is drawn at 64 million pixels, and says so.
+TEST(TimelineMode, APictureBeyondTheLimitsIsScaledDownAndSaysSo)
+{
+    TempDir dir;
+    writeShow(dir, tinyShow);
+    const PlayerRun run = drawTimeline(dir, {"large.svg", "--size", "16384x16384"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "vorn: " + fs::canonical(dir.path()).string() +
+                           "/large.svg: drawn at 8000 x 8000 pixels, scaled down from 16384 x 16384: a picture is at "
+                           "most 16384 pixels a side and 64 million in all\n");
+    const SvgDocument svg(readWholeFile(dir.path() + "/large.svg"));
+    ASSERT_TRUE(svg.parsed());
+    EXPECT_EQ(SvgDocument::attribute(svg.find("/s:svg")[0], "width"), "8000");
 }
 
 struct RefusalCase {

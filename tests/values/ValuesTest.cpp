@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/CheckRun.h"
+#include "support/ExpandedShow.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,6 +59,21 @@ TEST(Values, AShowThePlayerWouldNotStartGetsOneLine)
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "vorn: data/script.txt has 1 error, so the show does not start; vorn --check lists them\n");
+}
+
+// Each key's source is its line and the list of run lines it shares with
+// the other keys under the same runs: 2.26 million keys took 750 MB when
+// each kept its own copy of its lines' texts.
+TEST(Values, AShowOfTwoMillionLinesInMemoryInProportion)
+{
+    TempDir show;
+    show.write("data/script.txt", nearlyTwoMillionLines());
+    const PlayerRun run = runWithoutDisplay(show.path(), {"--values", "@300.13"}, 120000);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::regex keyUnderTwoRuns(R"(\n  alpha = 0\.\d +data/script\.txt:\d+, run at data/script\.txt:\d+, )"
+                                     R"(run at data/script\.txt:25\n)");
+    EXPECT_TRUE(std::regex_search(run.out, keyUnderTwoRuns)) << run.out;
+    EXPECT_LT(run.peakMemoryKb, 400 * 1024);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -83,6 +84,8 @@ private:
     Locate locate;
     std::vector<Problem> found;
     std::map<std::tuple<int, std::string, int, std::string>, int> indexOf;  // level, file, line, message
+    std::map<int, int> firstErrorAt;                                        // by line, with a file
+    std::set<std::tuple<int, std::string, std::string, int>> notesKept;     // problem, message, file, line
     std::optional<Group> group;
     std::optional<Group> pending;  // a failed command, until the reader reports it
     std::vector<DiagnosticNote> lineNotes;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,7 +15,8 @@
 #include "script/ScriptParser.h"
 
 struct KeywordSlip;
-struct NameCandidate;
+struct SuggestionSources;
+class CandidateNames;
 
 // The host of the checker's script reader. Every call goes on to the show's
 // Engine, so pictures, buffers, models and keys are made exactly as the
@@ -91,6 +93,8 @@ public:
     // The pictures, models and music the show reads, in the order first named.
     const std::vector<NamedFile>& namedFiles() const { return files; }
     std::string timeText(uint32_t ms) const;
+    // For a file that could not be read: the file it probably meant.
+    std::vector<DiagnosticNote> missingFileNotes(const std::string& file);
 
 private:
     // A declaration line of a resource or an object.
@@ -134,8 +138,6 @@ private:
     // Those errors for each name that finds no resource; empty unless every
     // such name has one.
     std::vector<int> unreadResources(const std::vector<std::string>& names);
-    std::vector<NameCandidate> resourceCandidates() const;
-    std::vector<NameCandidate> objectCandidates() const;
     DiagnosticNote noteAt(const std::string& message, const Diagnostic& place) const;
 
     void declareResource(const std::string& name, int problem);
@@ -157,6 +159,8 @@ private:
     int unreadTracks(int track) const;
     std::vector<DiagnosticNote> objectNotes(const std::string& object);
     std::vector<DiagnosticNote> parameterNotes(const std::string& object, const std::string& parameter);
+    // The parameters of a made object, as its table names them.
+    const CandidateNames& parameterNames(const std::string& object);
     std::vector<DiagnosticNote> trackNotes(int track) const;
     std::vector<DiagnosticNote> orderNotes(const std::string& keyed, uint32_t time);
     std::vector<DiagnosticNote> refusedKeyNotes(const std::string& object, const std::string* parameter,
@@ -188,22 +192,23 @@ private:
     AcceptedCommandObserver* observer = nullptr;
     std::vector<std::string> scriptText;  // the file's processed lines, keywords as meant
     std::vector<KeywordSlip> slips;
-    std::vector<NameCandidate> subScripts;                    // the "Sub:" blocks, by name
-    std::set<std::string> runBlocks;                          // "Sub:" blocks run
-    std::map<std::string, std::vector<Diagnostic>> slipRuns;  // the run lines of a sub-script opened by a slip
-    std::map<std::string, int32_t> unreadObjectLines;         // names of object lines that could not be read
-    std::map<std::string, int> missingBlocks;                 // the error of each of the four blocks not found
-    std::map<std::string, int32_t> unreadResourceLines;       // the same for resource lines
-    std::map<std::string, int32_t> unreadHeaderLines;         // the same for header lines, by the key meant
-    std::optional<Enables> lineEnables;                       // of the Script line being read
-    std::set<std::string> maybeEnabled;                       // by a line that failed
+    std::set<std::string> slipKeywords;              // the keywords the slips were meant as
+    std::unique_ptr<SuggestionSources> suggestions;  // the "Sub:" blocks, resources and objects made so far
+    std::set<std::string> runBlocks;                 // "Sub:" blocks run
+    // The run lines of a sub-script opened by a slip, each line once.
+    std::map<std::string, std::vector<Diagnostic>> slipRuns;
+    std::set<std::pair<std::string, int32_t>> slipRunLines;
+    std::map<std::string, int32_t> unreadObjectLines;    // names of object lines that could not be read
+    std::map<std::string, int> missingBlocks;            // the error of each of the four blocks not found
+    std::map<std::string, int32_t> unreadResourceLines;  // the same for resource lines
+    std::map<std::string, int32_t> unreadHeaderLines;    // the same for header lines, by the key meant
+    std::optional<Enables> lineEnables;                  // of the Script line being read
+    std::set<std::string> maybeEnabled;                  // by a line that failed
     std::set<int> maybeEnabledTracks;
 
     std::map<std::string, Declaration> resources;  // each name's first declaration
-    std::vector<std::string> madeResources;        // in declaration order
     std::map<std::string, ObjectFacts> objects;    // each name's first declaration
     std::vector<std::string> objectOrder;          // names, in declaration order
-    std::vector<std::string> madeObjects;
     std::optional<Diagnostic> musicDeclaration;
     std::optional<Diagnostic> tracksDeclaration;
     std::optional<Diagnostic> endCommand;  // the last one

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +19,15 @@ class ValueSources : public AcceptedCommandObserver {
 public:
     // How a command set a parameter.
     enum class Kind { Key, Ramp, Reset };
+    // The line of a command and the run lines that led there, innermost
+    // first; the commands under the same runs share one list of them.
+    struct Lines {
+        int32_t line = 0;
+        const std::vector<int32_t>* runs = nullptr;
+    };
     struct Source {
         Kind kind = Kind::Key;
-        CommandOrigin origin;
+        Lines origin;
     };
 
     explicit ValueSources(const Engine& show);
@@ -34,7 +41,7 @@ public:
     const Source* sourceOf(int object, int parameter, uint32_t t) const;
     // The command that switched the object on in the track, for a time it
     // is on there; null when it is off.
-    const CommandOrigin* switchedOnBy(int object, int track, uint32_t t) const;
+    const Lines* switchedOnBy(int object, int track, uint32_t t) const;
     // How the show writes the times of its timed commands: as most of them do.
     TimeNotation notation() const;
 
@@ -45,16 +52,20 @@ private:
         size_t origin;  // in switchOrigins
     };
 
-    int parameterIndex(int object, const std::string& parameter) const;
+    // Looked up in the object's table once a parameter.
+    int parameterIndex(int object, const std::string& parameter);
     void appendKeys(int object, int parameter, size_t source, int keys);
     void countNotation(const CommandOrigin& origin);
+    Lines linesOf(const CommandOrigin& origin);
 
     const Engine& engine;
     std::vector<Source> sources;
     // [object, parameter]: the source of each key of the track after the two
     // every parameter starts with, in the track's order; a ramp has two.
     std::map<std::pair<int, int>, std::vector<size_t>> keySources;
-    std::vector<CommandOrigin> switchOrigins;
+    std::map<std::pair<int, std::string>, int> parameterIndices;  // [object, name]
+    std::set<std::vector<int32_t>> runLines;                      // every list of run lines met
+    std::vector<Lines> switchOrigins;
     std::map<std::pair<int, int>, std::vector<Event>> switches;  // [object, track], in time order
     int barsAndBeatsLines = 0;
     int secondsLines = 0;

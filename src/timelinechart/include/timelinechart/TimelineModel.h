@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Diagnostics.h"
@@ -15,11 +18,41 @@ struct SourcePlace {
     int line = 0;
 };
 
+// The `run` lines that led to a line of a sub-script, innermost first: one
+// list, shared by its copies, for everything made under the same runs.
+class RunLines {
+public:
+    RunLines() = default;
+    RunLines(std::vector<SourcePlace> places)
+        : lines(places.empty() ? nullptr : std::make_shared<const std::vector<SourcePlace>>(std::move(places)))
+    {
+    }
+    RunLines(std::initializer_list<SourcePlace> places) : RunLines(std::vector<SourcePlace>(places)) {}
+
+    const std::vector<SourcePlace>& places() const { return lines ? *lines : none(); }
+    auto begin() const { return places().begin(); }
+    auto end() const { return places().end(); }
+    auto rbegin() const { return places().rbegin(); }
+    auto rend() const { return places().rend(); }
+    size_t size() const { return places().size(); }
+    bool empty() const { return places().empty(); }
+    const SourcePlace& operator[](size_t at) const { return places()[at]; }
+
+private:
+    static const std::vector<SourcePlace>& none()
+    {
+        static const std::vector<SourcePlace> empty;
+        return empty;
+    }
+
+    std::shared_ptr<const std::vector<SourcePlace>> lines;
+};
+
 // Where something came from: the line that made it and, when that line
-// belongs to a sub-script, the `run` lines that led there, innermost first.
+// belongs to a sub-script, the `run` lines that led there.
 struct Origin {
     SourcePlace line;
-    std::vector<SourcePlace> runs;
+    RunLines runs;
 };
 
 enum class RampShape { Straight, Bezier, Catmull };

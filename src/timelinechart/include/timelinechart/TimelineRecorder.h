@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,4 +38,10 @@ private:
     // A run is known by the lines of its run and of every run around it,
     // innermost first: each line is read once per run of its block.
     std::map<std::vector<int>, size_t> runIndex;
+    // The runs the latest list of run lines reached lies in.
+    struct ReachedRuns {
+        RunLines lines;
+        std::vector<size_t> runs;
+    };
+    std::optional<ReachedRuns> reached;
 };
