@@ -20,7 +20,11 @@ case "$mode" in
     options="-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_TESTS=ON -DVORN_BENCHMARKS=OFF -DVORN_WERROR=ON"
     # A picture may claim more pixels than any allocator can give: the decoders
     # check for a failed allocation, so let it fail as the C library's would.
-    export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1"
+    # The leak checker follows pointers in the thread-local storage of
+    # libraries loaded at run time (Mesa's driver) through glibc's internals,
+    # which it may misread on Debian 12 and then crash ("Tracer caught signal
+    # 11"): it is told not to track that storage.
+    export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/CheckRun.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_P(CheckBounds, SuggestsEveryNameWithoutComparingEveryPair)
     const BoundsCase& c = GetParam();
     TempDir dir;
     c.make(dir);
-    const PlayerRun checked = runWithoutDisplay(dir.path(), {"--check"}, 60000);
+    const PlayerRun checked = runWithoutDisplay(dir.path(), {"--check"}, 60000 * sanitizerAllowance);
     ASSERT_EQ(checked.exitStatus, c.status) << "not ended within a minute, or failed: " << checked.err;
     EXPECT_NE(checked.out.find(c.lastNote), std::string::npos) << checked.out.substr(0, 2000);
 }

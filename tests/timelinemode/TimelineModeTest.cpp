@@ -20,6 +20,7 @@
 #include "support/ExpandedShow.h"
 #include "support/PlayerProcess.h"
 #include "support/ResourceLimit.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -239,11 +240,11 @@ TEST(TimelineMode, AShowOfTwoMillionLinesIsDrawnInBoundedTimeAndMemory)
     TempDir dir;
     dir.write("data/script.txt", nearlyTwoMillionLines());
     for (const char* name : {"large.svg", "large.png"}) {
-        const PlayerRun run = runWithoutDisplay(dir.path(), {"--timeline", name}, 120000);
+        const PlayerRun run = runWithoutDisplay(dir.path(), {"--timeline", name}, 120000 * sanitizerAllowance);
         ASSERT_EQ(run.exitStatus, 0) << name << " not drawn within two minutes: " << run.err;
         EXPECT_EQ(run.err, "") << name;
         EXPECT_LT(fs::file_size(dir.path() + "/" + name), 8u << 20) << name;
-        EXPECT_LT(run.peakMemoryKb, 700 * 1024) << name;
+        EXPECT_LT(run.peakMemoryKb, 700 * 1024 * sanitizerAllowance) << name;
     }
     const SvgDocument svg(readWholeFile(dir.path() + "/large.svg"));
     ASSERT_TRUE(svg.parsed());

@@ -6,6 +6,7 @@
 
 #include "support/CheckRun.h"
 #include "support/ExpandedShow.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -68,12 +69,12 @@ TEST(Values, AShowOfTwoMillionLinesInMemoryInProportion)
 {
     TempDir show;
     show.write("data/script.txt", nearlyTwoMillionLines());
-    const PlayerRun run = runWithoutDisplay(show.path(), {"--values", "@300.13"}, 120000);
+    const PlayerRun run = runWithoutDisplay(show.path(), {"--values", "@300.13"}, 120000 * sanitizerAllowance);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const std::regex keyUnderTwoRuns(R"(\n  alpha = 0\.\d +data/script\.txt:\d+, run at data/script\.txt:\d+, )"
                                      R"(run at data/script\.txt:25\n)");
     EXPECT_TRUE(std::regex_search(run.out, keyUnderTwoRuns)) << run.out;
-    EXPECT_LT(run.peakMemoryKb, 400 * 1024);
+    EXPECT_LT(run.peakMemoryKb, 400 * 1024 * sanitizerAllowance);
 }
 
 }  // namespace
