@@ -53,6 +53,20 @@ void copyUpsideDown(SDL_Surface* picture, SDL_Surface* enlarged)
         SDL_SetAlpha(picture, alphaFlags, surfaceAlpha);
 }
 
+// Whether the surface a decoder made describes its pixels: a damaged file
+// can give one whose rows are shorter than its width, or colours by index
+// without a palette, which no blit can read.
+bool describesItsPixels(const SDL_Surface* picture)
+{
+    const SDL_PixelFormat* format = picture->format;
+    if (!format || !picture->pixels || picture->w <= 0 || picture->h <= 0)
+        return false;
+    const long rowBits = static_cast<long>(picture->w) * format->BitsPerPixel;
+    if (format->BitsPerPixel == 0 || picture->pitch < (rowBits + 7) / 8)
+        return false;
+    return format->BitsPerPixel > 8 || (format->palette && format->palette->colors && format->palette->ncolors > 0);
+}
+
 }  // namespace
 
 SDL_Surface* decodePicture(const std::string& file)
@@ -72,7 +86,14 @@ SDL_Surface* decodePicture(const std::string& file)
     padded->hidden.unknown.data1 = opened;
     const size_t dot = file.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);
-    return IMG_LoadTyped_RW(padded, 1, const_cast<char*>(extension.empty() ? nullptr : extension.c_str()));
+    SDL_Surface* picture =
+        IMG_LoadTyped_RW(padded, 1, const_cast<char*>(extension.empty() ? nullptr : extension.c_str()));
+    if (picture && !describesItsPixels(picture)) {
+        SDL_FreeSurface(picture);
+        SDL_SetError("the picture is damaged: its pixels do not fit its size and colours");
+        return nullptr;
+    }
+    return picture;
 }
 
 SDL_Surface* enlargeUpsideDown(SDL_Surface* picture, int textureWidth, int textureHeight)

@@ -242,8 +242,15 @@ TEST_F(ResourceStoreTest, UnloadableImagesAreReportedAndAddNothing)
                                   0,    0,    0x28, 0,    0,    0, 0x06, 0, 0,    0,    0xeb, 0,    0,
                                   0x3b, 0x01, 0xbf, 0,    0x06, 0, 0,    0, 0x01, 0xc0, 0,    0};
     dir.write("larger-than-memory.bmp", std::string(reinterpret_cast<const char*>(huge), sizeof huge));
-    for (const std::string& path : {file("missing.png"), file("garbage.png"), file("truncated.png"),
-                                    file("cut-in-a-chunk.png"), file("larger-than-memory.bmp")}) {
+    // A picture of one bit a pixel whose rows hold no bytes and whose colours
+    // have no palette, as SDL decodes these 40 bytes: a blit of it crashed.
+    const unsigned char noRows[] = {0x42, 0x4d, 0x5e, 0x00, 0x00, 0x00, 0x00, 0x27, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                    0x37, 0x04, 0x00, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0xf9, 0x06, 0x00, 0x00, 0x00, 0x3b,
+                                    0x01, 0xbf, 0x00, 0x00, 0x00, 0x00, 0x31, 0x01, 0xc0, 0x06, 0x00, 0x00};
+    dir.write("rows-of-nothing.bmp", std::string(reinterpret_cast<const char*>(noRows), sizeof noRows));
+    for (const std::string& path :
+         {file("missing.png"), file("garbage.png"), file("truncated.png"), file("cut-in-a-chunk.png"),
+          file("larger-than-memory.bmp"), file("rows-of-nothing.bmp")}) {
         EXPECT_FALSE(store.addImage("broken", path, GL_LINEAR, GL_CLAMP));
         const std::string errors = reported.take();
         EXPECT_EQ(errors.rfind("Unable to load an image: ", 0), 0u) << errors;
