@@ -363,13 +363,15 @@ void Engine::setTickSource(TickSource source)
     ticks = source;
 }
 
+// The first frame's elapsed time is its whole timeline time, start offset
+// included, as if the show had played from time 0.
 void Engine::startClock()
 {
-    origin = ticks() - startOffsetMs;
-    lastTick = origin;
+    clock.start(startOffsetMs, ticks());
+    lastFrameTime = 0;
 }
 
 bool Engine::isFinished()
 {
-    return endTimeMs != 0 && ticks() - origin > endTimeMs;
+    return endTimeMs != 0 && clock.timeAt(ticks()) > endTimeMs;
 }

@@ -29,10 +29,10 @@ void resetObjectState()
 
 void Engine::updateFrame(const VideoSettings& video)
 {
-    const uint32_t now = ticks();
-    const uint32_t elapsed = now - lastTick;
-    lastTick = now;
-    drawFrame(now - origin, elapsed, video.width, video.height);
+    const uint32_t t = clock.timeAt(ticks());
+    const uint32_t elapsed = t - lastFrameTime;
+    lastFrameTime = t;
+    drawFrame(t, elapsed, video.width, video.height);
 }
 
 void Engine::drawFrame(uint32_t t, uint32_t elapsedMs, int width, int height)

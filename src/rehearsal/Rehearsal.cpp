@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +16,8 @@
 #include "player/ShowStage.h"
 #include "reading/ValueListing.h"
 #include "rehearsal/BackgroundReading.h"
-#include "rehearsal/CameraFlight.h"
+#include "rehearsal/FlightController.h"
+#include "rehearsal/MusicFollower.h"
 #include "rehearsal/ShowReader.h"
 #include "rehearsal/Transport.h"
 
@@ -26,12 +25,6 @@ namespace {
 
 // How long an idle loop sleeps.
 constexpr uint32_t idleSleepMs = 5;
-// A flown camera turns this many degrees for each pixel the mouse moves with
-// the left button held, and slides this fraction of its distance to the
-// target with the right; a turn of the wheel zooms by this factor.
-constexpr double turnDegreesPerPixel = 0.25;
-constexpr double slidePerPixel = 0.004;
-constexpr double wheelZoom = 1.1;
 
 void reportStatus(const std::string& message)
 {
@@ -41,22 +34,10 @@ void reportStatus(const std::string& message)
     report(status);
 }
 
-// What the held keys ask of a flown camera.
-FlightControls heldControls()
+void reportStatus(const std::optional<std::string>& message)
 {
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    const auto held = [keys](SDLKey key) { return keys[key] != 0; };
-    const auto axis = [](bool towards, bool away) { return (towards ? 1 : 0) - (away ? 1 : 0); };
-    FlightControls controls;
-    controls.forward = axis(held(SDLK_w), held(SDLK_s));
-    controls.right = axis(held(SDLK_d), held(SDLK_a));
-    controls.up = axis(held(SDLK_e), held(SDLK_q));
-    controls.turnLeft = axis(held(SDLK_LEFT), held(SDLK_RIGHT));
-    controls.turnUp = axis(held(SDLK_UP), held(SDLK_DOWN));
-    controls.zoomIn =
-        axis(held(SDLK_PLUS) || held(SDLK_EQUALS) || held(SDLK_KP_PLUS), held(SDLK_MINUS) || held(SDLK_KP_MINUS));
-    controls.fast = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    return controls;
+    if (message)
+        reportStatus(*message);
 }
 
 // Reports held diagnostics where they would have gone, after a heading
@@ -83,13 +64,10 @@ public:
 
 private:
     bool handleEvents(uint32_t tick);
-    bool handleFlightEvent(const SDL_Event& event);
+    bool steerWith(const SDL_Event& event);
     void obey(const KeyCommand& command, uint32_t tick);
     void flyNextCamera(uint32_t tick);
-    void flyCamera(int camera);
-    void landCamera();
-    void keepFlyingIn(Engine& show);
-    void steerFlight(uint32_t tick);
+    bool showFlight();
     void printValues();
     void listValues();
     void printFlownKeys();
@@ -98,8 +76,7 @@ private:
     void adoptShow(std::unique_ptr<Engine> show, uint32_t tick);
     void takeMusicOf(const Engine& show);
     void followWithMusic(bool jumped);
-    void playMusicAt(uint32_t t);
-    bool frameWanted(bool jumped) const;
+    bool frameWanted(bool jumped, bool viewMoved) const;
     void drawFrame(bool afresh);
     std::string statusText() const;
 
@@ -114,19 +91,10 @@ private:
     std::unique_ptr<Engine> firstShow;  // read at start-up, played once the clock starts
     Transport transport;
     ShowSources showSources;  // of the show playing, once asked for
-    std::optional<CameraFlight> flight;
-    uint32_t lastFlightTick = 0;
-    bool flightMoved = false;
+    FlightController flight;
     bool reloadFailed = false;  // the last reading failed: the show playing is an older save
-
     MusicPlayer& music;
-    std::string musicFile;  // what the music was loaded from
-    FileSignature musicSignature;
-    bool musicTaken = false;
-    bool musicPaused = false;
-    bool musicBehind = false;  // paused while the time jumped: it must move on resuming
-    bool musicSeeks = true;
-    bool unseekableNoted = false;
+    MusicFollower musicFollower;
 
     bool newShow = false;  // the next frame is the first of a show read anew
     bool exposed = false;
@@ -198,8 +166,9 @@ int Rehearsal::run()
             statusEvent = statusEvent || transport.paused() != wasPaused;
             const bool jumped = transport.takeJump();
             followWithMusic(jumped);
-            steerFlight(tick);
-            if (frameWanted(jumped)) {
+            flight.steer(controlsHeld(SDL_GetKeyState(nullptr), SDL_GetModState()), tick);
+            const bool viewMoved = showFlight();
+            if (frameWanted(jumped, viewMoved)) {
                 drawFrame(jumped || newShow);
                 drew = true;
             }
@@ -220,7 +189,7 @@ bool Rehearsal::handleEvents(uint32_t tick)
             return false;
         if (event.type == SDL_VIDEOEXPOSE)
             exposed = true;
-        if (flight && handleFlightEvent(event))
+        if (flight.flight() && steerWith(event))
             continue;
         if (event.type != SDL_KEYDOWN)
             continue;
@@ -233,34 +202,33 @@ bool Rehearsal::handleEvents(uint32_t tick)
     return true;
 }
 
-// While a camera is flown its keys and the mouse steer it; the keys that
-// move the show's time do nothing then.
-bool Rehearsal::handleFlightEvent(const SDL_Event& event)
+// While a camera is flown the mouse and the keys steer it; the keys that
+// move the show's time do nothing then. False for an event left to the show.
+bool Rehearsal::steerWith(const SDL_Event& event)
 {
-    if (event.type == SDL_MOUSEMOTION) {
-        if (event.motion.state & SDL_BUTTON(SDL_BUTTON_LEFT))
-            flight->turn(-event.motion.xrel * turnDegreesPerPixel, -event.motion.yrel * turnDegreesPerPixel);
-        else if (event.motion.state & SDL_BUTTON(SDL_BUTTON_RIGHT))
-            flight->slide(-event.motion.xrel * slidePerPixel, event.motion.yrel * slidePerPixel);
-        else
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        flight.move(PointerMove{event.motion.xrel, event.motion.yrel,
+                                (event.motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0,
+                                (event.motion.state & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0});
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_WHEELUP || event.button.button == SDL_BUTTON_WHEELDOWN)
+            flight.turnWheel(event.button.button == SDL_BUTTON_WHEELUP);
+        return true;
+    case SDL_KEYDOWN:
+        switch (flightKeyFor(event.key.keysym.sym)) {
+        case FlightKey::Steer: return true;
+        case FlightKey::Land:
+            flight.land();
+            statusEvent = true;
             return true;
-    } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_WHEELUP) {
-        flight->zoom(wheelZoom);
-    } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_WHEELDOWN) {
-        flight->zoom(1 / wheelZoom);
-    } else if (event.type == SDL_KEYDOWN) {
-        const SDLKey key = event.key.keysym.sym;
-        if (key == SDLK_ESCAPE)
-            landCamera();
-        else if (key == SDLK_p)
-            printFlownKeys();
-        return key != SDLK_c && key != SDLK_i && key != SDLK_r;
-    } else {
+        case FlightKey::PrintKeys: printFlownKeys(); return true;
+        case FlightKey::ForTheShow: return false;
+        }
         return false;
+    default: return false;
     }
-    engine->overrideParameters(flight->object(), flight->values());
-    flightMoved = true;
-    return true;
 }
 
 void Rehearsal::obey(const KeyCommand& command, uint32_t tick)
@@ -282,81 +250,27 @@ void Rehearsal::obey(const KeyCommand& command, uint32_t tick)
         transport.goToStart(tick);
 }
 
-// The next camera the show is drawn through now, after the one flown; past
-// the last, the show's own view again.
+// Flying pauses the show.
 void Rehearsal::flyNextCamera(uint32_t tick)
 {
     if (!transport.paused())
         transport.togglePause(tick);
-    const std::vector<int> cameras = camerasAt(*engine, transport.time());
-    auto next = cameras.begin();
-    if (flight) {
-        const auto flown = std::find(cameras.begin(), cameras.end(), flight->object());
-        next = flown == cameras.end() ? flown : std::next(flown);
-    }
-    if (next != cameras.end()) {
-        flyCamera(*next);
-        return;
-    }
-    if (!flight)
-        reportStatus("no camera is on at " + timeText(transport.time(), transport.showSpan().tempo));
-    landCamera();
+    reportStatus(flight.flyNext(*engine, transport.time()));
 }
 
-void Rehearsal::flyCamera(int camera)
+// The flown camera's values are drawn in place of its tracks', and the
+// cursor is shown, while it flies. True when the view changed.
+bool Rehearsal::showFlight()
 {
-    std::vector<float> values;
-    for (int k = 0; k < engine->parameterCount(camera); ++k)
-        values.push_back(engine->parameterTrack(camera, k).valueAt(transport.time()));
-    flight.emplace(camera, engine->parameterTableAt(camera), std::move(values));
-    engine->overrideParameters(camera, flight->values());
-    SDL_ShowCursor(SDL_ENABLE);
-    flightMoved = true;
-    statusEvent = true;
-}
-
-void Rehearsal::landCamera()
-{
-    if (!flight)
-        return;
-    flight.reset();
-    engine->clearParameterOverride();
-    SDL_ShowCursor(SDL_DISABLE);
-    flightMoved = true;
-    statusEvent = true;
-}
-
-// A show read again keeps the camera of the same name flying where it was,
-// if that camera is on there.
-void Rehearsal::keepFlyingIn(Engine& show)
-{
-    if (!flight)
-        return;
-    const std::string name = engine->objectName(flight->object());
-    for (int camera : camerasAt(show, transport.time()))
-        if (show.objectName(camera) == name &&
-            show.parameterCount(camera) == static_cast<int>(flight->values().size())) {
-            flight->moveTo(camera);
-            show.overrideParameters(camera, flight->values());
-            return;
-        }
-    reportStatus("the camera " + name + " is not on in the show as saved: the show's view again");
-    flight.reset();
-    SDL_ShowCursor(SDL_DISABLE);
-}
-
-void Rehearsal::steerFlight(uint32_t tick)
-{
-    const uint32_t elapsed = tick - lastFlightTick;
-    lastFlightTick = tick;
-    if (!flight)
-        return;
-    const FlightControls controls = heldControls();
-    if (!controls.any())
-        return;
-    flight->fly(controls, elapsed / 1000.0);
-    engine->overrideParameters(flight->object(), flight->values());
-    flightMoved = true;
+    if (!flight.takeMoved())
+        return false;
+    const CameraFlight* flown = flight.flight();
+    if (flown)
+        engine->overrideParameters(flown->object(), flown->values());
+    else
+        engine->clearParameterOverride();
+    SDL_ShowCursor(flown ? SDL_ENABLE : SDL_DISABLE);
+    return true;
 }
 
 void Rehearsal::printFlownKeys()
@@ -365,7 +279,8 @@ void Rehearsal::printFlownKeys()
     const TimeNotation notation =
         !reloadFailed && showSources.read(reader) ? showSources.sources().notation() : TimeNotation::BarsAndBeats;
     watchFiles();
-    std::cout << flownKeys(*engine, *flight, transport.time(), notation) << std::flush;
+    if (const CameraFlight* flown = flight.flight())  // the show read may have landed it
+        std::cout << flownKeys(*engine, *flown, transport.time(), notation) << std::flush;
 }
 
 void Rehearsal::printValues()
@@ -425,8 +340,7 @@ void Rehearsal::adoptShow(std::unique_ptr<Engine> show, uint32_t tick)
 {
     const bool first = !engine;
     showSources.forget();
-    if (!first)
-        keepFlyingIn(*show);
+    reportStatus(flight.keepFlyingIn(*show, transport.time()));
     engine = std::move(show);  // the show before goes now, with its textures
     title = engine->getVideoSettings().title;
     const ShowSpan span = showSpanOf(*engine, options.loopFrom, options.loopTo, !options.show.startTime.empty());
@@ -442,57 +356,31 @@ void Rehearsal::adoptShow(std::unique_ptr<Engine> show, uint32_t tick)
 // changed; what the old show played is freed.
 void Rehearsal::takeMusicOf(const Engine& show)
 {
-    const FileSignature signature = signatureOf(show.musicFile());
-    if (musicTaken && show.musicFile() == musicFile && signature == musicSignature)
-        return;
-    musicTaken = true;
-    musicFile = show.musicFile();
-    musicSignature = signature;
-    music.load(musicFile);
-    musicSeeks = true;
-    unseekableNoted = false;
-    musicPaused = false;
-    musicBehind = true;
+    if (musicFollower.wantsLoad(show.musicFile(), signatureOf(show.musicFile())))
+        musicFollower.loaded(music.load(show.musicFile()));
 }
 
-// Pausing pauses the music; resuming, seeking and a new music file play it
-// from the show's time.
 void Rehearsal::followWithMusic(bool jumped)
 {
-    if (!music.loaded())
-        return;
-    if (transport.paused()) {
-        if (!musicPaused)
-            music.pause();
-        musicPaused = true;
-        musicBehind = musicBehind || jumped;
-        return;
+    const MusicMove move = musicFollower.follow(transport.paused(), transport.time(), jumped);
+    switch (move.kind) {
+    case MusicMove::None: break;
+    case MusicMove::Pause: music.pause(); break;
+    case MusicMove::Resume: music.resume(); break;
+    case MusicMove::Restart: music.playFrom(0); break;
+    case MusicMove::PlayFrom:
+        if (musicFollower.playedFrom(music.playFrom(move.from)))
+            report(std::string("Unable to seek the music, so it restarts from its beginning after each seek: ") +
+                   SDL_GetError());
+        break;
     }
-    const bool resuming = musicPaused;
-    musicPaused = false;
-    if (jumped || musicBehind || (resuming && musicSeeks))
-        playMusicAt(transport.time());
-    else if (resuming)
-        music.resume();
-    musicBehind = false;
-}
-
-void Rehearsal::playMusicAt(uint32_t t)
-{
-    if (music.playFrom(t))
-        return;
-    musicSeeks = false;
-    if (!unseekableNoted)
-        report(std::string("Unable to seek the music, so it restarts from its beginning after each seek: ") +
-               SDL_GetError());
-    unseekableNoted = true;
 }
 
 // A paused show is drawn again only when something changed: the picture
 // stays as it is.
-bool Rehearsal::frameWanted(bool jumped) const
+bool Rehearsal::frameWanted(bool jumped, bool viewMoved) const
 {
-    return !transport.paused() || jumped || newShow || exposed || flightMoved || transport.time() != lastFrameTime;
+    return !transport.paused() || jumped || newShow || exposed || viewMoved || transport.time() != lastFrameTime;
 }
 
 // After a jump or a reading the first frame receives the whole time as its
@@ -505,7 +393,6 @@ void Rehearsal::drawFrame(bool afresh)
     lastFrameTime = t;
     newShow = false;
     exposed = false;
-    flightMoved = false;
 }
 
 std::string Rehearsal::statusText() const
@@ -514,8 +401,8 @@ std::string Rehearsal::statusText() const
     if (!engine)
         return name + " - waiting for a good save of " + scriptFile;
     std::string text = name + " - " + describePosition(transport.time(), transport.showSpan().tempo);
-    if (flight)
-        text += " - flying " + engine->objectName(flight->object());
+    if (flight.flight())
+        text += " - flying " + flight.flownName();
     else if (transport.paused())
         text += transport.atEnd() ? " - paused at the end" : " - paused";
     return reloadFailed ? text + " - reload failed" : text;

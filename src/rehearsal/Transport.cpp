@@ -55,8 +55,8 @@ KeyCommand commandForKey(SDLKey key, SDLMod modifiers, int32_t beatsPerBar)
 void Transport::begin(const ShowSpan& showSpan, uint32_t tick)
 {
     span = showSpan;
-    running = true;
     moveTo(span.start, tick);
+    clock.resume(tick);
 }
 
 void Transport::replaceShow(const ShowSpan& showSpan, uint32_t tick)
@@ -70,15 +70,14 @@ void Transport::replaceShow(const ShowSpan& showSpan, uint32_t tick)
 
 void Transport::togglePause(uint32_t tick)
 {
-    if (running) {
+    if (clock.running()) {
         update(tick);
-        running = false;
+        clock.pause(tick);
         return;
     }
     if (atEnd())
         moveTo(span.start, tick);
-    running = true;
-    anchorTick = tick;
+    clock.resume(tick);
 }
 
 void Transport::stepBeats(int64_t beats, uint32_t tick)
@@ -94,15 +93,18 @@ void Transport::goToStart(uint32_t tick)
 
 uint32_t Transport::update(uint32_t tick)
 {
-    if (!running)
+    if (!clock.running())
         return now;
-    now = clampToShowTimes(static_cast<int64_t>(now) + static_cast<uint32_t>(tick - anchorTick));
-    anchorTick = tick;
+    // Anchored anew at every reading: a time held at the latest stays there
+    // however long the ticks run on.
+    now = clock.timeAt(tick, latestShowTime);
+    clock.moveTo(now, tick);
     if (span.loops() && now >= span.loopTo) {
         moveTo(span.loopFrom, tick);
     } else if (atEnd()) {
         now = span.end;
-        running = false;
+        clock.moveTo(now, tick);
+        clock.pause(tick);
     }
     return now;
 }
@@ -117,6 +119,6 @@ bool Transport::takeJump()
 void Transport::moveTo(uint32_t t, uint32_t tick)
 {
     now = std::min(t, span.last());
-    anchorTick = tick;
+    clock.moveTo(now, tick);
     jumped = true;
 }

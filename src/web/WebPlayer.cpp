@@ -49,9 +49,7 @@ void WebPlayer::start(uint32_t t)
 {
     dropEvents();
     shown = withinShow(t);
-    anchorTime = shown;
-    anchorTick = SDL_GetTicks();
-    running = true;
+    clock.start(shown, SDL_GetTicks());
     {
         const NonFatalScope silentShowGoesOn;
         stage.music().play(shown);
@@ -62,12 +60,12 @@ void WebPlayer::start(uint32_t t)
 bool WebPlayer::playFrame()
 {
     dropEvents();
-    if (!running)
+    if (!clock.running())
         return true;
     followMusic();
     const uint32_t t = clockTime();
     if (engine.endTime() != 0 && t > engine.endTime()) {
-        running = false;
+        clock.pause(SDL_GetTicks());
         shown = engine.endTime();
         stage.music().stop();
         return false;
@@ -78,20 +76,19 @@ bool WebPlayer::playFrame()
 
 void WebPlayer::pause()
 {
-    if (!running)
+    if (!clock.running())
         return;
-    shown = withinShow(clockTime());
-    running = false;
+    const uint32_t tick = SDL_GetTicks();
+    shown = withinShow(clock.timeAt(tick, latestShowTime));
+    clock.pause(tick);
     stage.music().pause();
 }
 
 void WebPlayer::resume()
 {
-    if (running)
+    if (clock.running())
         return;
-    anchorTime = shown;
-    anchorTick = SDL_GetTicks();
-    running = true;
+    clock.start(shown, SDL_GetTicks());
     if (stage.music().loaded())
         stage.music().playFrom(shown);
 }
@@ -99,9 +96,8 @@ void WebPlayer::resume()
 void WebPlayer::seek(uint32_t t)
 {
     t = withinShow(t);
-    if (running) {
-        anchorTime = t;
-        anchorTick = SDL_GetTicks();
+    if (clock.running()) {
+        clock.moveTo(t, SDL_GetTicks());
         if (stage.music().loaded())
             stage.music().playFrom(t);
     }
@@ -110,8 +106,7 @@ void WebPlayer::seek(uint32_t t)
 
 uint32_t WebPlayer::clockTime() const
 {
-    const int64_t t = int64_t{anchorTime} + (SDL_GetTicks() - anchorTick);
-    return static_cast<uint32_t>(std::min<int64_t>(t, latestShowTime));
+    return clock.timeAt(SDL_GetTicks(), latestShowTime);
 }
 
 // While the music waits to be heard, the show waits with it; once heard,
@@ -123,13 +118,10 @@ void WebPlayer::followMusic()
     if (heard == sdlcompat::kMusicSilent)
         return;
     const uint32_t now = SDL_GetTicks();
-    if (heard == sdlcompat::kMusicWaiting) {
-        anchorTime = shown;
-        anchorTick = now;
-    } else if (std::abs(heard - clockTime()) > kLeeway) {
-        anchorTime = static_cast<uint32_t>(std::min<double>(heard, latestShowTime));
-        anchorTick = now;
-    }
+    if (heard == sdlcompat::kMusicWaiting)
+        clock.moveTo(shown, now);
+    else if (std::abs(heard - clockTime()) > kLeeway)
+        clock.moveTo(static_cast<uint32_t>(std::min<double>(heard, latestShowTime)), now);
 }
 
 uint32_t WebPlayer::withinShow(uint32_t t) const

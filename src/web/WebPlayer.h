@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ShowClock.h"
 #include "player/ShowStage.h"
 
 // The show in a web page. It loads as the windowed player does, on a stage
@@ -33,7 +34,7 @@ public:
     bool playFrame();
     void pause();
     void resume();
-    bool playing() const { return running; }
+    bool playing() const { return clock.running(); }
     // Moves to t (held within the show's span) and draws that frame at
     // once; a playing show plays on from there.
     void seek(uint32_t t);
@@ -61,7 +62,5 @@ private:
     ShowStage stage{StageOptions{Surface::Page, {}, nullptr}};
     Engine engine;  // released before the stage
     uint32_t shown = 0;
-    uint32_t anchorTime = 0;  // the timeline time at anchorTick, while running
-    uint32_t anchorTick = 0;
-    bool running = false;
+    ShowClock clock;  // runs while the show plays
 };

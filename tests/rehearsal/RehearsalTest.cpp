@@ -289,7 +289,8 @@ TEST_F(Rehearsing, ASaveIsPlayedAtOnceABrokenOneIsReportedAndTheNextGoodOneRecov
     dir.write("data/script.txt", showScript("blue", ""));
     EXPECT_TRUE(waitForCentre(blue)) << player->standardError();
     EXPECT_TRUE(waitForError("reloaded data/script.txt (")) << player->standardError();
-    EXPECT_TRUE(std::regex_search(player->standardError(), std::regex("(^|\n)reloaded data/script\\.txt \\(\\d+ ms\\)\n")))
+    EXPECT_TRUE(
+        std::regex_search(player->standardError(), std::regex("(^|\n)reloaded data/script\\.txt \\(\\d+ ms\\)\n")))
         << player->standardError();
 
     const std::string broken = showScript("yellow", "@1 bg.nonsense = 2\n");

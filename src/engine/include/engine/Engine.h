@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ObjectRegistry.h"
+#include "engine/ShowClock.h"
 #include "objects/SceneObject.h"
 #include "resources/ResourceStore.h"
 #include "script/ScriptHost.h"
@@ -122,7 +123,8 @@ public:
     // are drawn from the highest to track 0 for a display of width x height.
     void drawFrame(uint32_t t, uint32_t elapsedMs, int width, int height);
 
-    // The player's clock: timeline time is the tick count since the origin.
+    // The player's clock: from startClock on, timeline time runs from the
+    // start offset with the ticks.
     void setTickSource(TickSource source);
     void startClock();
     bool isFinished();
@@ -178,9 +180,9 @@ private:
     };
 
     ParameterOverride drawingOverride;
-    uint32_t origin = 0;
+    ShowClock clock;
     uint32_t endTimeMs = 0;
-    uint32_t lastTick = 0;
+    uint32_t lastFrameTime = 0;  // updateFrame's elapsed time is counted from here
     uint32_t startOffsetMs = 0;
     std::unique_ptr<ObjectHost> objectHost;
     bool fullscreen = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ShowClock.h"
 #include "script/ShowTime.h"
 
 // Where a rehearsal may go in one show, in timeline milliseconds.
@@ -56,7 +57,7 @@ public:
     uint32_t update(uint32_t tick);
 
     uint32_t time() const { return now; }
-    bool paused() const { return !running; }
+    bool paused() const { return !clock.running(); }
     bool atEnd() const { return span.end != 0 && now >= span.end; }
     const ShowSpan& showSpan() const { return span; }
     // Whether the time jumped (a seek, the loop, a new show) since the last
@@ -68,8 +69,7 @@ private:
     void moveTo(uint32_t t, uint32_t tick);
 
     ShowSpan span;
-    uint32_t now = 0;  // the time at anchorTick
-    uint32_t anchorTick = 0;
-    bool running = false;
+    ShowClock clock;
+    uint32_t now = 0;  // the clock's time at the last update
     bool jumped = false;
 };
