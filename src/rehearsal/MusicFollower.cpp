@@ -43,7 +43,6 @@ bool MusicFollower::playedFrom(bool positioned)
 {
     if (positioned)
         return false;
-    const bool first = seeks;
     seeks = false;
-    return first;
+    return true;
 }

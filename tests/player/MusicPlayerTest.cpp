@@ -11,6 +11,7 @@
 
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -31,15 +32,22 @@ std::string sdlErrorLine(const std::string& prefix)
     return prefix + SDL_GetError() + "\n";
 }
 
-// Waits until the music has played to its end, then closes the audio
-// device, so that all it played is captured. False when it goes on.
-bool musicEnded()
+// Waits until the driver has written that many blocks to the capture file
+// (for at most 10 s).
+void waitForBlocks(const std::string& captureFile, int blocks)
 {
-    const Uint32 deadline = SDL_GetTicks() + 30000;
-    while (Mix_PlayingMusic() && SDL_GetTicks() < deadline)
-        SDL_Delay(20);
-    const bool ended = !Mix_PlayingMusic();
-    SDL_Delay(300);
+    waitUntil([&] { return blocksWritten(captureFile) >= blocks; }, std::chrono::seconds(10),
+              std::chrono::milliseconds(5));
+}
+
+// Waits until the music has played to its end and the driver has written
+// what it had on its way (a buffer of 4096 samples, about one block) and
+// whole blocks of silence after it, then closes the audio device, so that
+// all it played is captured. False when it goes on.
+bool musicEnded(const std::string& captureFile)
+{
+    const bool ended = waitUntil([] { return !Mix_PlayingMusic(); });
+    waitForBlocks(captureFile, blocksWritten(captureFile) + 4);
     Mix_CloseAudio();
     return ended;
 }
@@ -148,7 +156,7 @@ TEST_P(MusicPlaybackTest, PlaysOnceFromTheStartPosition)
     const std::string expected = *c.diagnostic ? sdlErrorLine(c.diagnostic) : "";
     EXPECT_EQ(cerr.text(), expected);
 
-    ASSERT_TRUE(musicEnded()) << "the music did not stop after one pass";
+    ASSERT_TRUE(musicEnded(captureFile)) << "the music did not stop after one pass";
 
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
     ASSERT_FALSE(blocks.empty()) << "nothing captured in " << captureFile;
@@ -184,19 +192,10 @@ protected:
         ASSERT_TRUE(player.load(dir.path() + "/" + name));
     }
 
-    // Waits until the driver has written that many blocks (for at most 10
-    // s): a moment early in the tone however fast the driver runs.
-    void waitForBlocks(int blocks)
-    {
-        const Uint32 deadline = SDL_GetTicks() + 10000;
-        while (blocksWritten(captureFile) < blocks && SDL_GetTicks() < deadline)
-            SDL_Delay(5);
-    }
-
     // Waits for the music's end; what was heard.
     std::vector<Loudness> heard()
     {
-        EXPECT_TRUE(musicEnded()) << "the music did not stop after one pass";
+        EXPECT_TRUE(musicEnded(captureFile)) << "the music did not stop after one pass";
         return blockLoudness(captureFile);
     }
 
@@ -207,7 +206,8 @@ TEST_F(MusicMovesTest, PlayFromGoesToThePositionWhateverPlayedBefore)
 {
     loadTone("tone.ogg");
     ASSERT_TRUE(player.play(0));
-    waitForBlocks(2);
+    // A moment early in the tone however fast the driver runs.
+    waitForBlocks(captureFile, 2);
     EXPECT_TRUE(player.playFrom(2000));
     // However fast the driver writes: what was in the file by then, and what
     // was on its way there (a buffer of 4096 samples, about one block, and
@@ -234,9 +234,11 @@ TEST_F(MusicMovesTest, PausedMusicResumesWhereItWas)
 {
     loadTone("tone.ogg");
     ASSERT_TRUE(player.playFrom(0));
-    waitForBlocks(2);
+    waitForBlocks(captureFile, 2);
     player.pause();
-    SDL_Delay(400);
+    // The driver goes on writing while the music is paused: silence, after
+    // what was on its way.
+    waitForBlocks(captureFile, blocksWritten(captureFile) + 5);
     player.resume();
     const std::vector<Loudness> blocks = heard();
     EXPECT_NEAR(countBlocks(blocks, Loudness::Quiet), toneBlocksPerPart, 2) << "nothing lost or played twice";

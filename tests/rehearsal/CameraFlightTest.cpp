@@ -144,6 +144,7 @@ TEST_F(Flight, AShowReadAgainKeepsTheCameraOfTheSameNameIfItIsOn)
     ASSERT_TRUE(saved.createTracks());
     saved.createObject("gone", "camera", 0, nullptr);
     saved.createObject("near", "camera", 0, nullptr);
+    ASSERT_TRUE(saved.setEnabled("gone", 0, true, 0));
     ASSERT_TRUE(saved.setEnabled("near", 0, true, 0));
     ASSERT_TRUE(saved.setEnabled("near", 5000, false, 0));
     controller.flyNext(show, 0);

@@ -11,7 +11,6 @@
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/CheckRun.h"
@@ -21,18 +20,16 @@
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
+#include "support/WaitUntil.h"
 #include "support/XWindows.h"
 
 namespace {
 
 using testimages::Pixel;
 
-constexpr int timeoutMs = 30000;
+using std::chrono::milliseconds;
 
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+constexpr int timeoutMs = 30000;
 
 // A show at 120 beats per minute (a beat is 0.5 s, a bar 2 s) of one layer
 // over the whole window; `script` switches more on and off.
@@ -60,6 +57,36 @@ const Pixel green{0, 255, 0, 255};
 const Pixel blue{0, 0, 255, 255};
 const Pixel red{255, 0, 0, 255};
 const Pixel yellow{255, 255, 0, 255};
+
+// The picture in the window: its 800 x 600 pixels at the top left.
+Screenshot windowPicture(const std::string& path)
+{
+    Screenshot shot;
+    EXPECT_TRUE(captureScreen(path, shot));
+    return shot;
+}
+
+// How many pixels of the window's picture differ by more than a little.
+int differingPixels(const Screenshot& a, const Screenshot& b)
+{
+    int differing = 0;
+    for (int y = 0; y < 600 && y < a.height && y < b.height; ++y)
+        for (int x = 0; x < 800 && x < a.width && x < b.width; ++x) {
+            const Pixel p = a.at(x, y);
+            const Pixel q = b.at(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 6)
+                ++differing;
+        }
+    return differing;
+}
+
+// Seconds in the caption, as the rehearsal writes them: "... 3.25 s ...".
+double secondsIn(const std::string& caption)
+{
+    const size_t unit = caption.find(" s");
+    const size_t number = caption.rfind(' ', unit - 1);
+    return unit == std::string::npos || number == std::string::npos ? -1 : std::atof(caption.c_str() + number);
+}
 
 class Rehearsing : public ::testing::Test {
 protected:
@@ -100,24 +127,24 @@ protected:
         x.sendKey(window, key, false);
         if (shift)
             x.sendKey(window, XK_Shift_L, false);
-        sleepMs(50);
     }
 
-    // Waits until the window's caption is `caption` (or, with `ending`, ends
-    // with it); returns the last one seen.
-    std::string waitForCaption(const std::string& caption, bool ending = false)
+    // Waits until the window's caption passes the test; returns the last
+    // one seen.
+    template <typename Test>
+    std::string waitForCaptionThat(Test test)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::string seen;
-        while (std::chrono::steady_clock::now() < deadline) {
+        waitUntil([&] {
             seen = x.nameOf(window);
-            const bool endsWith = seen.size() >= caption.size() &&
-                                  seen.compare(seen.size() - caption.size(), caption.size(), caption) == 0;
-            if (ending ? endsWith : seen == caption)
-                break;
-            sleepMs(20);
-        }
+            return test(seen);
+        });
         return seen;
+    }
+
+    std::string waitForCaption(const std::string& caption)
+    {
+        return waitForCaptionThat([&](const std::string& seen) { return seen == caption; });
     }
 
     void pauseAtTheStart()
@@ -137,51 +164,57 @@ protected:
     // Waits until the centre of the window shows the colour.
     bool waitForCentre(Pixel colour)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (near(centre(), colour))
-                return true;
-            sleepMs(100);
-        }
-        return false;
+        return waitUntil([&] { return near(centre(), colour); }, milliseconds(timeoutMs), milliseconds(100));
     }
 
     // Waits until standard error holds the text, `times` times.
     bool waitForError(const std::string& text, int times = 1)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return waitUntil([&] {
             const std::string err = player->standardError();
             int found = 0;
             for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
                 ++found;
-            if (found >= times)
-                return true;
-            sleepMs(50);
-        }
-        return false;
+            return found >= times;
+        });
     }
 
     // Waits until standard output holds the text; returns it from there on.
     std::string waitForOutput(const std::string& text)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string out = player->standardOutput();
-            const size_t at = out.find(text);
-            if (at != std::string::npos)
-                return out.substr(at);
-            sleepMs(50);
-        }
-        return "";
+        std::string out;
+        return waitUntil([&] { return (out = player->standardOutput()).find(text) != std::string::npos; })
+                   ? out.substr(out.find(text))
+                   : "";
     }
 
-    void hold(KeySym key, int ms)
+    // Holds the key down until the window's picture changes, as it does
+    // while a key that flies the camera is held.
+    bool holdUntilThePictureChanges(KeySym key)
     {
+        const Screenshot before = windowPicture(dir.path() + "/before.ppm");
         x.sendKey(window, key, true);
-        sleepMs(ms);
+        const bool changed =
+            waitUntil([&] { return differingPixels(before, windowPicture(dir.path() + "/held.ppm")) > 0; },
+                      milliseconds(timeoutMs), milliseconds(0));
         x.sendKey(window, key, false);
-        sleepMs(50);
+        return changed;
+    }
+
+    // The window's picture once two taken one after the other are the same:
+    // what was drawn has reached the screen.
+    Screenshot settledPicture(const std::string& path)
+    {
+        Screenshot last = windowPicture(path);
+        waitUntil(
+            [&] {
+                Screenshot next = windowPicture(path);
+                const bool same = differingPixels(last, next) == 0;
+                last = std::move(next);
+                return same;
+            },
+            milliseconds(timeoutMs), milliseconds(0));
+        return last;
     }
 
     void quit()
@@ -253,10 +286,8 @@ TEST_F(Rehearsing, SeeksLandOnBarsAndBeatsAndThePictureFollows)
         const std::string last = "\nrehearsal - #0.0 0.00 s - paused\n";
         return err.size() >= last.size() && err.compare(err.size() - last.size(), last.size(), last) == 0;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!endsWithTheLastStatus() && std::chrono::steady_clock::now() < deadline)
-        sleepMs(50);
-    EXPECT_TRUE(endsWithTheLastStatus()) << "the status goes to standard error too:\n" << player->standardError();
+    EXPECT_TRUE(waitUntil(endsWithTheLastStatus)) << "the status goes to standard error too:\n"
+                                                  << player->standardError();
 }
 
 // A grey that brightens over the whole show: it changes while the show
@@ -265,17 +296,24 @@ TEST_F(Rehearsing, PauseHoldsThePicture)
 {
     dir.write("data/script.txt", showScript("white", "@0 bg.brightness = 0.2 to 1 in @12\n"));
     start();
-    sleepMs(300);
-    const Pixel playing = centre();
-    sleepMs(1500);
-    EXPECT_GT(centre().r, playing.r + 10) << "the picture moves while the show plays";
+    Pixel playing{};
+    ASSERT_TRUE(waitUntil([&] { return (playing = centre()).r > 0; })) << "the show is drawn";
+    const auto watched = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waitUntil([&] { return centre().r > playing.r + 10; }, milliseconds(timeoutMs), milliseconds(100)))
+        << "the picture moves while the show plays";
+    const auto playingChanged = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - watched);
+
     press(XK_space);
-    const std::string caption = waitForCaption(" - paused", true);
+    const std::string caption = waitForCaptionThat(
+        [](const std::string& seen) { return seen.size() > 9 && seen.compare(seen.size() - 9, 9, " - paused") == 0; });
     const Pixel paused = centre();
-    sleepMs(1500);
-    const Pixel later = centre();
-    EXPECT_EQ(later.r, paused.r);
-    EXPECT_EQ(later.g, paused.g);
+    // That nothing comes can only be watched for a while: twice as long as
+    // the playing show took to change, and no less than 1.5 s.
+    const auto changes = [&] {
+        const Pixel now = centre();
+        return now.r != paused.r || now.g != paused.g;
+    };
+    EXPECT_FALSE(waitUntil(changes, std::max(2 * playingChanged, milliseconds(1500)), milliseconds(100)));
     EXPECT_EQ(x.nameOf(window), caption) << "the time stands still";
 }
 
@@ -356,33 +394,26 @@ TEST_F(Rehearsing, TheEndHoldsItsLastFramePausedAndSpacePlaysAgainFromTheStart)
     EXPECT_EQ(player->exitStatus(), 0);
 }
 
-// Seconds in the caption, as the rehearsal writes them: "... 3.25 s ...".
-double secondsIn(const std::string& caption)
-{
-    const size_t unit = caption.find(" s");
-    const size_t number = caption.rfind(' ', unit - 1);
-    return unit == std::string::npos || number == std::string::npos ? -1 : std::atof(caption.c_str() + number);
-}
-
+// The captions seen until the loop came round twice stay within its range.
 TEST_F(Rehearsing, ALoopPlaysItsRangeAgainAndAgain)
 {
     dir.write("data/script.txt", showScript("green", redBetweenBarsOneAndTwo));
     start({"--loop", "#1.0", "@4"});
     double earliest = 1e9;
     double latest = -1;
-    bool wrapped = false;
     double previous = -1;
-    for (int sample = 0; sample < 40; ++sample) {
+    int wraps = 0;
+    const auto cameRoundTwice = [&] {
         const double seconds = secondsIn(x.nameOf(window));
         earliest = std::min(earliest, seconds);
         latest = std::max(latest, seconds);
-        wrapped = wrapped || seconds < previous;
+        wraps += seconds < previous ? 1 : 0;
         previous = seconds;
-        sleepMs(150);
-    }
+        return wraps >= 2;
+    };
+    EXPECT_TRUE(waitUntil(cameRoundTwice, milliseconds(timeoutMs), milliseconds(50)));
     EXPECT_GE(earliest, 2.0);
     EXPECT_LT(latest, 4.0);
-    EXPECT_TRUE(wrapped);
     EXPECT_TRUE(near(centre(), red));
 }
 
@@ -395,13 +426,21 @@ TEST_F(Rehearsing, TheMusicPausesAndFollowsASeek)
     const std::string captureFile = dir.path() + "/out.raw";
     start({}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captureFile});
     pauseAtTheStart();
-    sleepMs(1500);
+    // The driver goes on writing while the music is paused: silence.
+    const int writtenAtThePause = blocksWritten(captureFile);
+    ASSERT_TRUE(waitUntil([&] { return blocksWritten(captureFile) >= writtenAtThePause + 10; }));
     press(XK_Right, true);
     press(XK_Right, true);
     press(XK_Right);
     ASSERT_EQ(waitForCaption("rehearsal - #5.1 10.50 s - paused"), "rehearsal - #5.1 10.50 s - paused");
     press(XK_space);
-    sleepMs(3000);
+    const auto silentAfterTheLoudPart = [&] {
+        const std::vector<Loudness> heard = blockLoudness(captureFile);
+        const auto lastLoud = std::find(heard.rbegin(), heard.rend(), Loudness::Loud);
+        return lastLoud != heard.rend() && std::distance(heard.rbegin(), lastLoud) >= 5;
+    };
+    EXPECT_TRUE(waitUntil(silentAfterTheLoudPart, milliseconds(timeoutMs), milliseconds(100)))
+        << "the tone did not play to its end";
     quit();
 
     const std::vector<Loudness> blocks = blockLoudness(captureFile);
@@ -430,10 +469,14 @@ TEST_F(Rehearsing, MusicThatCannotSeekIsNotedOnceAndRestarts)
     ASSERT_TRUE(writeTestTone(dir.path() + "/data/tone.wav"));
     dir.write("data/script.txt", showScript("green", "", "music = data/tone.wav\n"));
     start();
-    for (KeySym key : {XK_Right, XK_Right, XK_Left})
-        press(key);
+    press(XK_Right);
     EXPECT_TRUE(waitForError("Unable to seek the music, so it restarts from its beginning after each seek: "));
-    sleepMs(500);
+    // Two more seeks, each seen in the caption, which is written after the
+    // music has followed the frame's time.
+    press(XK_Right, true);
+    EXPECT_GE(secondsIn(waitForCaptionThat([](const std::string& seen) { return secondsIn(seen) >= 5; })), 5);
+    press(XK_Left, true);
+    EXPECT_LT(secondsIn(waitForCaptionThat([](const std::string& seen) { return secondsIn(seen) < 5; })), 5);
     quit();
     const std::string err = player->standardError();
     const size_t first = err.find("Unable to seek the music");
@@ -448,28 +491,6 @@ TEST_F(Rehearsing, AnInterruptEndsTheRehearsalAsTheCloseButtonDoes)
     player->sendSignal(SIGTERM);
     ASSERT_TRUE(player->waitForExit(timeoutMs));
     EXPECT_EQ(player->exitStatus(), 0) << player->standardError();
-}
-
-// The picture in the window: its 800 x 600 pixels at the top left.
-Screenshot windowPicture(const std::string& path)
-{
-    Screenshot shot;
-    EXPECT_TRUE(captureScreen(path, shot));
-    return shot;
-}
-
-// How many pixels of the window's picture differ by more than a little.
-int differingPixels(const Screenshot& a, const Screenshot& b)
-{
-    int differing = 0;
-    for (int y = 0; y < 600 && y < a.height && y < b.height; ++y)
-        for (int x = 0; x < 800 && x < a.width && x < b.width; ++x) {
-            const Pixel p = a.at(x, y);
-            const Pixel q = b.at(x, y);
-            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 6)
-                ++differing;
-        }
-    return differing;
 }
 
 // A lit cube seen by a camera 4 units away: fly the camera off with the
@@ -488,19 +509,19 @@ TEST_F(Rehearsing, AFlownCameraPrintsKeysThatDrawTheSamePictureOnceInTheScript)
     press(XK_Up);
     press(XK_c);
     ASSERT_EQ(waitForCaption("rehearsal - #1.0 2.00 s - flying cam"), "rehearsal - #1.0 2.00 s - flying cam");
-    hold(XK_a, 300);
-    hold(XK_Left, 300);
-    hold(XK_minus, 200);
+    // Zoomed out first, so that the box stays in view however long the
+    // keys that turn and slide it are held.
+    for (KeySym key : {XK_minus, XK_Right, XK_a})
+        EXPECT_TRUE(holdUntilThePictureChanges(key)) << XKeysymToString(key);
     press(XK_p);
     const std::string printed = waitForOutput("// cam flown at #1.0 (2 s): paste into the Script block\n");
     ASSERT_NE(printed, "") << player->standardOutput();
-    sleepMs(300);
-    const Screenshot flown = windowPicture(dir.path() + "/flown.ppm");
+    const Screenshot flown = settledPicture(dir.path() + "/flown.ppm");
 
     press(XK_Escape);
     EXPECT_EQ(waitForCaption("rehearsal - #1.0 2.00 s - paused"), "rehearsal - #1.0 2.00 s - paused");
-    sleepMs(300);
-    EXPECT_GT(differingPixels(flown, windowPicture(dir.path() + "/show.ppm")), 1000) << "the flight moved the view";
+    EXPECT_TRUE(waitUntil([&] { return differingPixels(flown, windowPicture(dir.path() + "/show.ppm")) > 1000; }))
+        << "the flight moved the view";
 
     const std::string keys = printed.substr(printed.find('\n') + 1);
     EXPECT_TRUE(std::regex_match(keys, std::regex("(#1\\.0 cam\\.(pos|lookat)\\.[xyz] = -?[0-9.]+\n)+"
@@ -508,8 +529,7 @@ TEST_F(Rehearsing, AFlownCameraPrintsKeysThatDrawTheSamePictureOnceInTheScript)
         << keys;
     dir.write("data/script.txt", script + keys + "End\n");
     ASSERT_TRUE(waitForError("reloaded data/script.txt (")) << player->standardError();
-    sleepMs(500);
-    EXPECT_LT(differingPixels(flown, windowPicture(dir.path() + "/pasted.ppm")), 50);
+    EXPECT_TRUE(waitUntil([&] { return differingPixels(flown, windowPicture(dir.path() + "/pasted.ppm")) < 50; }));
 }
 
 // I prints what vorn --values prints at the same time, with the lines that

@@ -20,6 +20,7 @@
 #include "support/HeapInUse.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ using testimages::Pixel;
 
 constexpr int width = 800;
 constexpr int height = 600;
+
+// Waits, for as long as a loaded machine may take, until the reading ends.
+bool ends(BackgroundReading& reading)
+{
+    return waitUntil([&] { return reading.finished(); }, std::chrono::seconds(60), std::chrono::milliseconds(1));
+}
 
 // A triangle whose material maps the picture declared as "pic.png".
 std::string texturedTriangle()
@@ -274,12 +281,13 @@ TEST_F(ShowReading, OnAThreadOfItsOwnWhileTheShowBeforeDraws)
     EXPECT_EQ(diagnostics.take(), "");
 
     reading.start(read->show->textureCount());
-    SDL_Delay(20);
+    // The files are looked at every few milliseconds: a reading begun would
+    // have ended by the time this wait for one gives up.
+    reading.waitForEnd(500);
     EXPECT_FALSE(reading.take()) << "nothing changed, nothing read";
     reading.start(read->show->textureCount());
     reading.readNow();
-    while (!reading.finished())
-        SDL_Delay(1);
+    ASSERT_TRUE(ends(reading));
     read = reading.take();
     ASSERT_TRUE(read && read->show) << "read when asked, though nothing changed";
     read->show->drawFrame(t, t, width, height);
@@ -304,8 +312,7 @@ TEST_F(ShowReading, AFailedReadingOnAThreadIsHeldAndLeavesTheDrawingAlone)
     const uint32_t drawing = randomSequencePosition();
     BackgroundReading reading(reader);
     reading.start(playing->textureCount());
-    while (!reading.finished())
-        SDL_Delay(1);
+    ASSERT_TRUE(ends(reading));
     std::optional<BackgroundReading::Result> read = reading.take();
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->show);
@@ -340,11 +347,10 @@ TEST_F(ShowReading, ASaveReadWhileItIsWrittenIsReadAgainOnceItSettles)
 
     BackgroundReading reading(reader);
     reading.start(playing->textureCount());
-    while (!reading.reading() && !reading.finished())
-        SDL_Delay(1);
+    ASSERT_TRUE(waitUntil([&] { return reading.reading() || reading.finished(); }, std::chrono::seconds(60),
+                          std::chrono::milliseconds(1)));
     dir.write("data/script.txt", whole);
-    while (!reading.finished())
-        SDL_Delay(1);
+    ASSERT_TRUE(ends(reading));
     std::optional<BackgroundReading::Result> read = reading.take();
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->show) << "the save as it was when it settled";
@@ -370,8 +376,7 @@ TEST_F(ShowReading, AShowWithMoreTexturesThanNamesAheadIsReadAgainHere)
     const std::vector<uint8_t> fresh = freshFrameAt(0);
     BackgroundReading reading(reader);
     reading.start(playing->textureCount());
-    while (!reading.finished())
-        SDL_Delay(1);
+    ASSERT_TRUE(ends(reading));
     std::optional<BackgroundReading::Result> read = reading.take();
     ASSERT_TRUE(read && read->show);
     EXPECT_EQ(read->show->textureCount(), 81);

@@ -33,9 +33,10 @@ public:
     // its update: paused or playing, its time, and whether the time jumped.
     MusicMove follow(bool paused, uint32_t time, bool jumped);
     // The music's answer to PlayFrom: whether it went to the time (when it
-    // could not, it plays from its beginning). True the first time a music
-    // could not: the rehearsal says so, once for each music loaded. From
-    // then on a seek restarts it and resuming resumes it where it was.
+    // could not, it plays from its beginning). True when it could not: the
+    // rehearsal says so. It is not asked again until another music is
+    // loaded, so that is said once for each: from then on a seek restarts
+    // the music, and resuming resumes it where it was.
     bool playedFrom(bool positioned);
 
 private:
