@@ -7,11 +7,15 @@
 
 // What the music does next to follow the show.
 struct MusicMove {
-    enum Kind { None, Pause, Resume, PlayFrom, Restart };
+    enum Kind {
+        None,
+        Pause,
+        Resume,    // where it was paused
+        PlayFrom,  // the show's time, `from`
+        Restart    // from its beginning: music that cannot be positioned
+    };
     Kind kind = None;
-    uint32_t from = 0;  // for PlayFrom: the show's time, where the music goes
-
-    bool operator==(const MusicMove& other) const { return kind == other.kind && from == other.from; }
+    uint32_t from = 0;
 };
 
 // Makes a rehearsal's music follow its transport: paused with the show,
