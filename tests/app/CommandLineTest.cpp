@@ -86,6 +86,7 @@ TEST(CommandLine, MisuseGetsOneLineNamingWhatIsWrong)
         {{"--check", "--start=#1.0"}, literally("vorn: --start excludes --check (see vorn --help)")},
         {{"--inspect"}, literally("vorn: --inspect: 1 required MODEL.3ds missing (see vorn --help)")},
         {{"--inspect", "a.3ds", "show"}, literally("vorn: SHOW excludes --inspect (see vorn --help)")},
+        {{"--show-files", "--values", "@1"}, literally("vorn: --show-files excludes --values (see vorn --help)")},
         {{"--check", "--inspect", "a.3ds"}, literally("vorn: --check excludes --inspect (see vorn --help)")},
         {{"--check", "shows/party"}, literally("vorn: shows/party: no such show folder"), 1},
     };
