@@ -57,9 +57,10 @@ CubicCurve cubicPart(const CubicCurve& cubic, double u0, double u1)
 }
 
 // The extremes lie at the ends or where the slope, a quadratic in u, is
-// zero. Its roots are taken in the form that loses no digits when the
-// square term is small beside the others, as it is for a line or a parabola
-// written as a cubic, whose square term is rounding alone; at any scale.
+// zero. Its roots are q / k2 and k0 / q with q = -(k1 + sign(k1) sqrt(D)) / 2,
+// which cancels no digits: a square term that is zero or rounding alone, as
+// for a line or a parabola written as a cubic, needs no threshold, and the
+// span is as exact at 1e-13 as at 1e20.
 ValueSpan cubicSpan(const CubicCurve& c)
 {
     // slope / 3 = k2 u^2 + k1 u + k0
@@ -77,11 +78,11 @@ ValueSpan cubicSpan(const CubicCurve& c)
     const double discriminant = k1 * k1 - 4.0 * k2 * k0;
     if (!(discriminant >= 0.0))
         return span;
-    const double half = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
+    const double q = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
     if (k2 != 0.0)
-        include(half / k2);
-    if (half != 0.0)
-        include(k0 / half);
+        include(q / k2);
+    if (q != 0.0)
+        include(k0 / q);
     return span;
 }
 
