@@ -40,9 +40,7 @@ TimelineModel largeShow()
                 key.ramp = k % 3 != 0;
                 key.endTime = key.time + showMs / 200;
                 key.endValue = static_cast<float>(std::cos(k * row));
-                key.shape = static_cast<RampShape>(k % 3);
-                key.p = 2.0f;
-                key.q = -1.0f;
+                key.curve = {static_cast<CurveForm>(k % 3), 2.0f, -1.0f};
                 key.origin = line(number++);
                 keys.keys.push_back(key);
             }

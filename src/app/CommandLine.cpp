@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <regex>
+#include <sstream>
 
 #include "app/BuildTime.h"
 #include "base/Diagnostics.h"
@@ -25,7 +27,8 @@ Examples:
   vorn shows/party          play the show in the folder shows/party
   vorn --size 1920x1080 --fullscreen --start=#12.0 --end=@95 shows/party
   vorn --capture party.mp4 shows/party
-                            the show as a video with its music, made without a window
+                            the show as a video with its music, made without
+                            a window
   vorn --capture frames/%05d.png --fps 30 --size 1280x720 --end=#8.0 shows/party
                             its first 8 bars as PNG pictures, 30 a second
 
@@ -83,7 +86,67 @@ Drawing the timeline, with no window:
                             the music; in a browser, a tooltip names the
                             script line of each
   vorn --timeline drop.png --start=#8.0 --end=#16.0 --size 2400x900 shows/party
+
+Options that go together:
+  --check, --show-files, --inspect, --values, --timeline, --capture,
+  --rehearse and --new are modes: give one at most (with none, the show
+  plays in a window).
+  --size, --start, --end    for the window, --rehearse, --capture and
+                            --timeline
+  --fullscreen              for the window and --rehearse
+  --loop                    for --rehearse
+  --fps, --quality          for --capture
+  --overwrite               for --capture and --timeline
+  --strict                  for --check
+  --copy-to                 for --show-files
+  SHOW                      for every mode but --inspect and --new
 )";
+
+// The help's lines are at most this wide; the options' descriptions begin
+// in the column where the examples' do.
+constexpr size_t helpWidth = 80;
+constexpr size_t helpColumn = 28;
+
+// The text broken between words into lines of at most `width` columns.
+std::string wrapped(const std::string& text, size_t width)
+{
+    std::string lines;
+    size_t lineLength = 0;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (lineLength > 0) {
+            const bool fits = lineLength + 1 + word.size() <= width;
+            lines += fits ? ' ' : '\n';
+            lineLength = fits ? lineLength + 1 : 0;
+        }
+        lines += word;
+        lineLength += word.size();
+    }
+    return lines;
+}
+
+// Each option once: its name, its value's and what it does, wrapped. Which
+// options go together is said once, at the end of the help, in place of
+// CLI11's Needs and Excludes after every option.
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() { column_width(helpColumn); }
+
+    std::string make_option_opts(const CLI::Option* option) const override
+    {
+        if (option->get_type_size() == 0 || option->get_type_name().empty())
+            return "";
+        std::string value;
+        for (int count = 0; count < std::max(option->get_expected_min(), 1); ++count)
+            value += " " + option->get_type_name();
+        return value;
+    }
+
+    std::string make_option_desc(const CLI::Option* option) const override
+    {
+        return wrapped(option->get_description(), helpWidth - helpColumn);
+    }
+};
 
 // Reads "WxH", both sides from 1 to the largest picture OpenGL draws;
 // returns why the text is no such size, or nothing.
@@ -267,7 +330,7 @@ CLI::Option* addValuesOptions(CLI::App& app, ValuesOptions& values)
             ->type_name("TIME")
             ->check(CLI::Validator(checkTime, ""));
     for (const char* other : {"--size", "--fullscreen", "--start", "--end", "--rehearse", "--capture", "--timeline",
-                              "--check", "--inspect"})
+                              "--check", "--show-files", "--inspect"})
         option->excludes(other);
     return option;
 }
@@ -358,9 +421,10 @@ void settleMode(CommandLine& commandLine, const RequestedModes& requested, const
 CommandLineOutcome readCommandLine(int argc, char** argv, CommandLine& commandLine)
 {
     CLI::App app(
-        "Plays a demo show: the script data/script.txt of a show folder, with its pictures, models "
-        "and music.",
+        "Plays a demo show: the script data/script.txt of a show folder, with its\npictures, models and "
+        "music.",
         "vorn");
+    app.formatter(std::make_shared<HelpFormatter>());
     app.footer(helpFooter);
     app.set_version_flag("--version", bannerLine(), "Print the version and build time, then exit");
     app.add_option("SHOW", commandLine.showDirectory, "Folder that holds data/script.txt (default: the working folder)")

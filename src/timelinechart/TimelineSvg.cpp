@@ -9,9 +9,9 @@
 #include "SvgText.h"
 #include "SvgWriter.h"
 #include "TextWidth.h"
-#include "ValueCurves.h"
 #include "base/Diagnostics.h"
 #include "base/Numbers.h"
+#include "timeline/Curves.h"
 #include "timelinechart/TimelineChart.h"
 
 namespace {
@@ -123,12 +123,18 @@ std::vector<RowMark> rowMarks(const std::vector<std::vector<size_t>>& rows,
     return marks;
 }
 
-std::string shapeText(const ParameterKey& key)
+// A curved ramp's words as the script writes them.
+std::string curveText(const RampCurve& curve)
 {
-    if (key.shape == RampShape::Straight)
-        return "";
-    return std::string(key.shape == RampShape::Bezier ? ", bezier (" : ", catmull (") + valueText(key.p) + " " +
-           valueText(key.q) + ")";
+    const auto controls = [&curve](const char* word) {
+        return std::string(", ") + word + " (" + valueText(curve.p) + " " + valueText(curve.q) + ")";
+    };
+    switch (curve.form) {
+    case CurveForm::Bezier: return controls("bezier");
+    case CurveForm::Catmull: return controls("catmull");
+    case CurveForm::Line: break;
+    }
+    return "";
 }
 
 // A piece of a parameter's curve between two times: a held value or a ramp,
@@ -136,7 +142,7 @@ std::string shapeText(const ParameterKey& key)
 struct CurvePiece {
     double from;
     double to;
-    RampCubic cubic;
+    CubicCurve cubic;
     bool curved;
 };
 
@@ -162,9 +168,9 @@ std::vector<CurvePiece> visiblePieces(const ParameterRow& row, const TimeScale& 
         const double from = std::max<double>(key.time, scale.fromMs());
         const double to = std::min<double>(key.endTime, scale.toMs());
         if (from < to) {
-            const RampCubic cubic = rampCubic(key);
+            const CubicCurve cubic = curveCubic(key.curve, key.value, key.endValue);
             pieces.push_back({from, to, cubicPart(cubic, (from - key.time) / span, (to - key.time) / span),
-                              key.shape != RampShape::Straight});
+                              key.curve.form != CurveForm::Line});
         }
         since = key.endTime;
     }
@@ -178,13 +184,11 @@ public:
     ValueAxis(const std::vector<CurvePiece>& pieces, double rowTop, double rowHeight)
     {
         for (const CurvePiece& piece : pieces) {
-            double low = 0;
-            double high = 0;
-            cubicRange(piece.cubic, low, high);
-            if (std::isfinite(low))
-                lowest = std::min(lowest, low);
-            if (std::isfinite(high))
-                highest = std::max(highest, high);
+            const ValueSpan span = cubicSpan(piece.cubic);
+            if (std::isfinite(span.low))
+                lowest = std::min(lowest, span.low);
+            if (std::isfinite(span.high))
+                highest = std::max(highest, span.high);
         }
         const double padding = std::min(6.0, rowHeight / 5);
         top = rowTop + padding;
@@ -621,19 +625,17 @@ PathData ChartDrawing::curvePath(const std::vector<CurvePiece>& pieces, const Va
         const double x0 = scale.x(piece.from);
         const double x1 = scale.x(piece.to);
         if (x1 - x0 < width) {
-            double low = 0;
-            double high = 0;
-            cubicRange(piece.cubic, low, high);
+            const ValueSpan span = cubicSpan(piece.cubic);
             const double number = std::floor((x0 - scale.plotLeft()) / width);
             if (gathered && gathered->number == number) {
                 gathered->to = x1;
                 gathered->last = piece.cubic.b;
-                gathered->low = std::fmin(gathered->low, low);
-                gathered->high = std::fmax(gathered->high, high);
+                gathered->low = std::fmin(gathered->low, span.low);
+                gathered->high = std::fmax(gathered->high, span.high);
                 continue;
             }
             drawGathered();
-            gathered = Column{number, x0, x1, piece.cubic.a, piece.cubic.b, low, high};
+            gathered = Column{number, x0, x1, piece.cubic.a, piece.cubic.b, span.low, span.high};
             continue;
         }
         drawGathered();
@@ -744,7 +746,7 @@ std::string ChartDrawing::keyText(const std::string& name, const ParameterKey& k
     if (!key.ramp)
         return name + " = " + valueText(key.value) + " at " + times.at(key.time) + "\n" + originText(key.origin);
     return name + " = " + valueText(key.value) + " to " + valueText(key.endValue) + " " +
-           times.span(key.time, key.endTime) + shapeText(key) + "\n" + originText(key.origin);
+           times.span(key.time, key.endTime) + curveText(key.curve) + "\n" + originText(key.origin);
 }
 
 void ChartDrawing::drawErrors(double top)

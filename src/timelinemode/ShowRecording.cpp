@@ -6,16 +6,6 @@ namespace {
 
 const char* const scriptFile = "data/script.txt";
 
-RampShape shapeOf(CurveForm form)
-{
-    switch (form) {
-    case CurveForm::Bezier: return RampShape::Bezier;
-    case CurveForm::Catmull: return RampShape::Catmull;
-    case CurveForm::Line: break;
-    }
-    return RampShape::Straight;
-}
-
 // The default of the parameter in the object's table; 0 when it has none
 // (the engine accepts no key for such a parameter).
 float defaultValue(const Engine& engine, const std::string& object, const std::string& parameter)
@@ -51,9 +41,7 @@ void ShowRecording::keyAccepted(const AcceptedKey& accepted)
     key.ramp = accepted.ramp;
     key.endTime = accepted.endTime;
     key.endValue = accepted.endValue;
-    key.shape = shapeOf(accepted.curve.form);
-    key.p = accepted.curve.p;
-    key.q = accepted.curve.q;
+    key.curve = accepted.curve;
     key.origin = originOf(accepted.origin);
     // The default is looked up in the object's table once a row.
     auto row = keyedRows.find({accepted.object, accepted.parameter});

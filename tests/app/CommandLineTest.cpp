@@ -2,12 +2,11 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/CheckRun.h"
@@ -87,6 +86,7 @@ TEST(CommandLine, MisuseGetsOneLineNamingWhatIsWrong)
         {{"--inspect"}, literally("vorn: --inspect: 1 required MODEL.3ds missing (see vorn --help)")},
         {{"--inspect", "a.3ds", "show"}, literally("vorn: SHOW excludes --inspect (see vorn --help)")},
         {{"--check", "--inspect", "a.3ds"}, literally("vorn: --check excludes --inspect (see vorn --help)")},
+        {{"--show-files", "--values", "@1"}, literally("vorn: --show-files excludes --values (see vorn --help)")},
         {{"--check", "shows/party"}, literally("vorn: shows/party: no such show folder"), 1},
     };
     TempDir dir;
@@ -179,7 +179,7 @@ TEST(CommandLine, StartMovesTheMusic)
     EXPECT_NEAR(countBlocks(blocks, Loudness::Loud), toneBlocksPerPart, 2);
 }
 
-// Looks at the virtual screen while a show with a red layer runs.
+// Looks at the virtual screen while a show with a red and a blue layer runs.
 class WindowedShow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -190,47 +190,59 @@ protected:
         std::filesystem::create_directories(dir.path() + "/data");
         ASSERT_TRUE(
             testimages::writePng(dir.path() + "/data/red.png", testimages::solidPicture(4, 4, {255, 0, 0, 255})));
+        ASSERT_TRUE(
+            testimages::writePng(dir.path() + "/data/blue.png", testimages::solidPicture(4, 4, {0, 0, 255, 255})));
     }
 
-    // Plays the show, takes a screenshot a moment after its window appeared,
-    // then quits with Escape.
-    Screenshot shoot(const std::string& script, const std::vector<std::string>& arguments)
+    // Plays the show, takes screenshots until one shows what `drawn` looks
+    // for, then quits with Escape.
+    Screenshot shoot(const std::string& script, const std::vector<std::string>& arguments,
+                     const std::function<bool(const Screenshot&)>& drawn)
     {
-        dir.write("data/script.txt", showScript("title = cli-window\n", "red = image (data/red.png -nearest)\n",
-                                                "red = layer red\n", script));
+        dir.write("data/script.txt",
+                  showScript("title = cli-window\n",
+                             "red = image (data/red.png -nearest)\nblue = image (data/blue.png -nearest)\n",
+                             "red = layer red\nblue = layer blue\n", script));
         PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"}, arguments);
         const Window window = x.waitForWindow("cli-window", timeoutMs);
         EXPECT_NE(window, 0u) << player.standardError();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         Screenshot shot;
-        EXPECT_TRUE(captureScreen(dir.path() + "/shot.ppm", shot));
+        EXPECT_TRUE(waitForScreen(dir.path() + "/shot.ppm", drawn, timeoutMs, shot)) << "the show was never drawn";
         x.sendKey(window, XK_Escape, true);
         EXPECT_TRUE(player.waitForExit(timeoutMs));
         EXPECT_EQ(player.exitStatus(), 0) << player.standardError();
         return shot;
     }
 
-    static bool isRed(const Screenshot& shot, int x, int y)
+    static bool shows(const Screenshot& shot, int x, int y, testimages::Pixel colour)
     {
+        if (x >= shot.width || y >= shot.height)
+            return false;
         const testimages::Pixel p = shot.at(x, y);
-        return p.r > 240 && p.g < 16 && p.b < 16;
+        const auto close = [](int value, int expected) { return std::abs(value - expected) < 16; };
+        return close(p.r, colour.r) && close(p.g, colour.g) && close(p.b, colour.b);
     }
+    static bool isRed(const Screenshot& shot, int x, int y) { return shows(shot, x, y, {255, 0, 0, 255}); }
+    static bool isBlue(const Screenshot& shot, int x, int y) { return shows(shot, x, y, {0, 0, 255, 255}); }
 
     TempDir dir;
     XConnection x;
 };
 
-// The layer is on only from 5 s: a show that starts at 6 s shows it at once.
+// The blue layer is on until 30 s, the red one from then on: the first frame
+// the show draws is blue, and red when the show starts at 31 s.
 TEST_F(WindowedShow, StartMovesTheFirstVisibleFrame)
 {
-    const std::string script = "@5 enable red\n";
-    EXPECT_FALSE(isRed(shoot(script, {}), 400, 300));
-    EXPECT_TRUE(isRed(shoot(script, {"--start=@6"}), 400, 300));
+    const std::string script = "@0 enable blue\n@30 disable blue\n@30 enable red\n";
+    const auto drawn = [](const Screenshot& shot) { return isRed(shot, 400, 300) || isBlue(shot, 400, 300); };
+    EXPECT_TRUE(isBlue(shoot(script, {}, drawn), 400, 300));
+    EXPECT_TRUE(isRed(shoot(script, {"--start=@31"}, drawn), 400, 300));
 }
 
 TEST_F(WindowedShow, SizeSetsThePictureSize)
 {
-    const Screenshot shot = shoot("@0 enable red\n", {"--size", "640x480"});
+    const Screenshot shot =
+        shoot("@0 enable red\n", {"--size", "640x480"}, [](const Screenshot& s) { return isRed(s, 5, 5); });
     ASSERT_GE(shot.width, 800);
     EXPECT_TRUE(isRed(shot, 5, 5));
     EXPECT_TRUE(isRed(shot, 634, 474));

@@ -22,6 +22,7 @@
 #include "support/ChunkWriter.h"
 #include "support/ExampleShowFiles.h"
 #include "support/PlayerProcess.h"
+#include "support/Polling.h"
 #include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
@@ -184,6 +185,21 @@ TEST(HostileSignals, EndTheLoadPromptlyWithStatusOne)
     }
 }
 
+// A show's music goes into a file through SDL's disk audio driver, which
+// writes silence until the music plays. The player starts the music as the
+// show starts playing, right before its first frame: once the test tone is
+// heard, the show plays.
+std::vector<std::string> soundInto(const std::string& rawFile)
+{
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + rawFile};
+}
+
+bool musicHeard(const std::string& rawFile)
+{
+    const std::vector<Loudness> blocks = blockLoudness(rawFile);
+    return countBlocks(blocks, Loudness::Silent) < static_cast<int>(blocks.size());
+}
+
 // During the show they end it as the window's close button does.
 TEST(HostileSignals, EndTheShowWithStatusZero)
 {
@@ -191,22 +207,25 @@ TEST(HostileSignals, EndTheShowWithStatusZero)
     ASSERT_TRUE(x.open()) << "no X display (run under xvfb-run)";
     for (int signal : endingSignals) {
         TempDir dir;
-        dir.write("data/script.txt", showScript("title = interrupted-show\n", "", "", "@0 start\n"));
-        PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
-        ASSERT_NE(x.waitForWindow("interrupted-show", 30000), 0u) << player.standardError();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(writeTestTone(dir.path() + "/tone.wav"));
+        dir.write("data/script.txt", showScript("music = tone.wav\n", "", "", "@0 start\n"));
+        const std::string sound = dir.path() + "/sound.raw";
+        PlayerProcess player(dir.path(), soundInto(sound));
+        ASSERT_TRUE(waitUntil([&] { return musicHeard(sound) || !player.running(); }, 60000));
+        ASSERT_TRUE(player.running()) << "ended before it played: " << player.standardError();
         player.sendSignal(signal);
         ASSERT_TRUE(player.waitForExit(3000)) << "still playing after signal " << signal;
         EXPECT_EQ(player.exitStatus(), 0) << player.standardError();
     }
 }
 
-// A layer whose ring blur covers the picture 6,000 times over: each frame
-// takes tens of seconds.
-std::string slowFramesScript()
+// A layer whose ring blur covers the picture 6,000 times over, each copy
+// opaque enough (40 / 20,000) to change a pixel: each frame takes tens of
+// seconds.
+std::string slowFramesScript(const std::string& header)
 {
-    return showScript("title = signalled-show\n", "pic = buffer 4\n", "slow = layer pic\n",
-                      "@0 enable slow\n@0 slow.effect = 2\n@0 slow.effect.amount = 100000\n"
+    return showScript(header, "pic = buffer 4\n", "slow = layer pic\n",
+                      "@0 enable slow\n@0 slow.effect = 2\n@0 slow.effect.amount = 4000\n@0 slow.alpha = 40\n"
                       "@0 slow.zoom = 10000\n@600 end\n");
 }
 
@@ -215,7 +234,7 @@ struct SignalCase {
     std::vector<std::string> arguments;
     int signal;
     bool slowFrames;
-    const char* window;  // the start of the window's name before the first frame ends; nullptr for a capture
+    bool window;  // false: a capture, with no display
     int status;
 };
 
@@ -233,25 +252,23 @@ TEST_P(SignalledShow, EndsPromptlyAndLeavesNothingBehind)
 {
     const SignalCase& c = GetParam();
     TempDir dir;
-    dir.write("data/script.txt", c.slowFrames ? slowFramesScript() : showScript("", "", "", "@600 end\n"));
+    const std::string header = c.window ? "music = tone.wav\n" : "";
+    if (c.window) {
+        ASSERT_TRUE(writeTestTone(dir.path() + "/tone.wav"));
+    }
+    dir.write("data/script.txt", c.slowFrames ? slowFramesScript(header) : showScript(header, "", "", "@600 end\n"));
     const std::string out = dir.path() + "/out";
     std::filesystem::create_directories(out);
-    std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy"};
-    if (!c.window)
-        environment.push_back("DISPLAY=");
-    XConnection x;
+    const std::string sound = dir.path() + "/sound.raw";
+    const std::vector<std::string> environment =
+        c.window ? soundInto(sound) : std::vector<std::string>{"SDL_AUDIODRIVER=dummy", "DISPLAY="};
     PlayerProcess player(dir.path(), environment, c.arguments);
-    if (c.window) {
-        ASSERT_TRUE(x.open()) << "no X display (run under xvfb-run)";
-        ASSERT_NE(x.waitForWindowNamedFrom(c.window, 60000), 0u) << player.standardError();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    } else {
-        // The capture has begun once its partial output is there.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (filesIn(out).empty() && player.running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    // The first frame is under way once the window's show plays its music,
+    // or once the capture has announced its frames.
+    const auto begun = [&] {
+        return c.window ? musicHeard(sound) : player.standardError().find("vorn: capturing ") != std::string::npos;
+    };
+    ASSERT_TRUE(waitUntil([&] { return begun() || !player.running(); }, 60000));
     ASSERT_TRUE(player.running()) << "ended before the signal: " << player.standardError();
     player.sendSignal(c.signal);
     ASSERT_TRUE(player.waitForExit(5000)) << "still running 5 s after the signal";
@@ -267,22 +284,22 @@ TEST_P(SignalledShow, EndsPromptlyAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, SignalledShow,
     ::testing::Values(
-        SignalCase{"HangUpDuringAVideo", {"--size", "320x240", "--capture", "out/show.mp4"}, SIGHUP, false, nullptr, 1},
-        SignalCase{"QuitDuringPngFrames", {"--size", "320x240", "--capture", "out/frames"}, SIGQUIT, false, nullptr, 1},
+        SignalCase{"HangUpDuringAVideo", {"--size", "320x240", "--capture", "out/show.mp4"}, SIGHUP, false, false, 1},
+        SignalCase{"QuitDuringPngFrames", {"--size", "320x240", "--capture", "out/frames"}, SIGQUIT, false, false, 1},
         SignalCase{"TermDuringASlowFrameOfAVideo",
                    {"--size", "640x480", "--capture", "out/show.mp4"},
                    SIGTERM,
                    true,
-                   nullptr,
+                   false,
                    1},
         SignalCase{"HangUpDuringASlowFrameOfPngFrames",
                    {"--size", "640x480", "--capture", "out/frames/%05d.png"},
                    SIGHUP,
                    true,
-                   nullptr,
+                   false,
                    1},
-        SignalCase{"TermDuringASlowFrameInTheWindow", {}, SIGTERM, true, "signalled-show", 0},
-        SignalCase{"QuitDuringASlowFrameOfARehearsal", {"--rehearse"}, SIGQUIT, true, "signalled-show", 0}),
+        SignalCase{"TermDuringASlowFrameInTheWindow", {}, SIGTERM, true, true, 0},
+        SignalCase{"QuitDuringASlowFrameOfARehearsal", {"--rehearse"}, SIGQUIT, true, true, 0}),
     [](const ::testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
 
 // What the web page would pack (tools/stage-show.sh, as tools/web.sh runs

@@ -18,6 +18,7 @@
 
 #include "support/HeldStep.h"
 #include "support/PlayerProcess.h"
+#include "support/Polling.h"
 #include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
@@ -64,6 +65,20 @@ std::vector<std::string> entriesOf(const std::string& folder)
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The bytes of the files below the folder so far, while the capture
+// renames them.
+uintmax_t bytesBelow(const std::string& folder)
+{
+    uintmax_t bytes = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const uintmax_t size = entry->is_regular_file(error) ? entry->file_size(error) : 0;
+        if (!error)
+            bytes += size;
+    }
+    return bytes;
 }
 
 // A show folder with a picture, a layer turning over a second layer, a
@@ -658,11 +673,10 @@ TEST_F(CaptureShow, AnInterruptedCaptureRemovesWhatItWrote)
     writeScript("", "@600 end\n");
     for (const char* target : {"out/show.mp4", "out/frames/%05d.png"}) {
         PlayerProcess player(show.path(), noDisplay, {"--size", "320x240", "--capture", target});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        // Wait until the output has begun: the temporary file or folder is there.
-        while (entriesOf(out()).empty() && player.running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Frames are being written once the output holds bytes: ffmpeg writes
+        // when it has frames to encode, the PNG frames are written one by one.
+        ASSERT_TRUE(waitUntil([&] { return bytesBelow(out()) > 0 || !player.running(); }, timeoutMs)) << target;
+        ASSERT_TRUE(player.running()) << target << ": " << player.standardError();
         player.sendSignal(SIGINT);
         ASSERT_TRUE(player.waitForExit(timeoutMs)) << target;
         EXPECT_EQ(player.exitStatus(), 1) << target;

@@ -3,10 +3,8 @@
 // track 0 under an additive glow.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/PlayerProcess.h"
@@ -47,17 +45,34 @@ Script
   @0 glow.alpha = 0.5
   @0 glow.r = 0
   @0 glow.g = 0
-  @4 end
+  @8 end
 End
 )";
 
-void expectPixel(const Screenshot& shot, int x, int y, testimages::Pixel expected)
+// Where the show's picture is known: the buffer's picture covers x 200..600,
+// y 150..450 of the window; the glow adds half of blue everywhere.
+const struct {
+    int x, y;
+    testimages::Pixel colour;
+} expectedPixels[] = {
+    {250, 200, {255, 0, 128, 255}},   {550, 200, {0, 255, 128, 255}}, {250, 400, {0, 0, 255, 255}},
+    {550, 400, {255, 255, 255, 255}}, {100, 100, {0, 0, 128, 255}},   {700, 500, {0, 0, 128, 255}},
+};
+
+bool near(testimages::Pixel actual, testimages::Pixel expected)
 {
-    const testimages::Pixel actual = shot.at(x, y);
-    const int diffs[] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b};
-    for (int diff : diffs)
-        EXPECT_LE(std::abs(diff), 3) << "at " << x << ", " << y << ": (" << int(actual.r) << ", " << int(actual.g)
-                                     << ", " << int(actual.b) << ")";
+    return std::abs(actual.r - expected.r) <= 3 && std::abs(actual.g - expected.g) <= 3 &&
+           std::abs(actual.b - expected.b) <= 3;
+}
+
+bool showsTheShow(const Screenshot& shot)
+{
+    if (shot.width < 800 || shot.height < 600)
+        return false;
+    for (const auto& pixel : expectedPixels)
+        if (!near(shot.at(pixel.x, pixel.y), pixel.colour))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -73,27 +88,24 @@ TEST(LayerShow, PlaysInThePlayerWithBuffersAndBlending)
     ASSERT_TRUE(
         testimages::writePng(dir.path() + "/data/white.png", testimages::solidPicture(4, 4, {255, 255, 255, 255})));
 
-    // The window opens at the top-left of the screen, which has no window manager.
+    // The window opens at the top-left of the screen, which has no window
+    // manager. The picture holds from the first frame to the end at 8 s.
     PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(player.started());
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     Screenshot shot;
-    const bool captured = captureScreen(dir.path() + "/shot.ppm", shot);
+    const bool shown = waitForScreen(dir.path() + "/shot.ppm", showsTheShow, 60000, shot);
     ASSERT_TRUE(player.waitForExit(60000)) << "the player did not end after its end time";
     EXPECT_EQ(player.exitStatus(), 0);
     const std::string errors = player.standardError();
     EXPECT_NE(errors.find("Unable to load an image: "), std::string::npos) << errors;
     EXPECT_NE(errors.find("Image 'lost' not declared in Resources block\n"), std::string::npos) << errors;
 
-    ASSERT_TRUE(captured) << "no screenshot";
-    ASSERT_GE(shot.width, 800);
+    ASSERT_GE(shot.width, 800) << "no screenshot";
     ASSERT_GE(shot.height, 600);
-    // The buffer's picture covers x 200..600, y 150..450 of the window; the
-    // glow adds half of blue everywhere.
-    expectPixel(shot, 250, 200, {255, 0, 128, 255});
-    expectPixel(shot, 550, 200, {0, 255, 128, 255});
-    expectPixel(shot, 250, 400, {0, 0, 255, 255});
-    expectPixel(shot, 550, 400, {255, 255, 255, 255});
-    expectPixel(shot, 100, 100, {0, 0, 128, 255});
-    expectPixel(shot, 700, 500, {0, 0, 128, 255});
+    EXPECT_TRUE(shown) << "the show's picture never appeared";
+    for (const auto& pixel : expectedPixels) {
+        const testimages::Pixel actual = shot.at(pixel.x, pixel.y);
+        EXPECT_TRUE(near(actual, pixel.colour)) << "at " << pixel.x << ", " << pixel.y << ": (" << int(actual.r) << ", "
+                                                << int(actual.g) << ", " << int(actual.b) << ")";
+    }
 }

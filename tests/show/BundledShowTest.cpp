@@ -1,5 +1,5 @@
 // Plays the bundled show (a copy of the source tree's data/) in the real
-// player to its end, and looks at the virtual screen twice while it runs.
+// player to its end, and looks at the virtual screen while it runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "support/PlayerProcess.h"
+#include "support/Polling.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 
@@ -44,12 +44,45 @@ int maxBrightness(const Screenshot& shot, Area area)
     return brightest;
 }
 
-void captureAt(Clock::time_point when, const std::string& path, Screenshot& shot)
+// The title: the logo's letters are bright and the screen is not black.
+bool showsTheTitle(const Screenshot& shot)
 {
-    std::this_thread::sleep_until(when);
-    ASSERT_TRUE(captureScreen(path, shot));
-    ASSERT_GE(shot.width, 800);
-    ASSERT_GE(shot.height, 600);
+    return maxBrightness(shot, {200, 110, 400, 120}) > 200 && meanBrightness(shot, {0, 0, 800, 600}) > 15;
+}
+
+// The sculpture: the core in the centre is lit, the corners show the dark nebula.
+bool showsTheSculpture(const Screenshot& shot)
+{
+    return meanBrightness(shot, {370, 270, 60, 60}) > 50 && meanBrightness(shot, {0, 0, 40, 40}) < 110 &&
+           meanBrightness(shot, {760, 560, 40, 40}) < 110;
+}
+
+std::string described(const Screenshot& shot)
+{
+    if (shot.width < 800 || shot.height < 600)
+        return "no screenshot";
+    return "logo's brightest " + std::to_string(maxBrightness(shot, {200, 110, 400, 120})) + ", mean " +
+           std::to_string(meanBrightness(shot, {0, 0, 800, 600})) + ", centre " +
+           std::to_string(meanBrightness(shot, {370, 270, 60, 60})) + ", corners " +
+           std::to_string(meanBrightness(shot, {0, 0, 40, 40})) + " and " +
+           std::to_string(meanBrightness(shot, {760, 560, 40, 40}));
+}
+
+// The show's time is never more than the time since the player was
+// launched, nor less than the time since one of its pictures was seen. So
+// screenshots taken from `earliest` to `latest`, the times at which those
+// bounds reach the start and the end of a scene, are of that scene; whether
+// one showed what `shows` looks for.
+bool seenInScene(Clock::time_point earliest, Clock::time_point latest, const std::string& path,
+                 bool (*shows)(const Screenshot&), Screenshot& shot)
+{
+    const auto msUntilLatest = std::chrono::duration_cast<std::chrono::milliseconds>(latest - Clock::now()).count();
+    return waitUntil(
+        [&] {
+            return Clock::now() >= earliest && captureScreen(path, shot) && shot.width >= 800 && shot.height >= 600 &&
+                   shows(shot);
+        },
+        static_cast<int>(std::max<long long>(msUntilLatest, 0)));
 }
 
 }  // namespace
@@ -63,25 +96,28 @@ TEST(BundledShow, PlaysToItsEndWithoutDiagnosticsAndShowsPictures)
     std::filesystem::copy(std::string(source) + "/data", dir.path() + "/data",
                           std::filesystem::copy_options::recursive);
 
-    const Clock::time_point begin = Clock::now();
+    const Clock::time_point launched = Clock::now();
     PlayerProcess player(dir.path(), {"SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(player.started());
-    // The window sits at the top-left of the screen. At 5 s the title is up;
-    // at 19 s the sculpture turns in the middle under the glow pass.
+    // The window sits at the top-left of the screen. The title is up from 2
+    // to 8 s of the show; from 8 to 28 s the sculpture turns in the middle
+    // under the glow pass. A second on either side leaves room for the
+    // screenshot's own time.
+    using std::chrono::seconds;
     Screenshot title, sculpture;
-    captureAt(begin + std::chrono::seconds(5), dir.path() + "/title.ppm", title);
-    captureAt(begin + std::chrono::seconds(19), dir.path() + "/sculpture.ppm", sculpture);
+    const bool titleSeen =
+        seenInScene(launched, launched + seconds(7), dir.path() + "/title.ppm", showsTheTitle, title);
+    const Clock::time_point seen = Clock::now();
+    const bool sculptureSeen = titleSeen && seenInScene(seen + seconds(9), launched + seconds(27),
+                                                        dir.path() + "/sculpture.ppm", showsTheSculpture, sculpture);
     ASSERT_TRUE(player.waitForExit(120000)) << player.standardError();
-    const auto playedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
+    const auto playedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched).count();
 
     EXPECT_EQ(player.exitStatus(), 0);
     EXPECT_EQ(player.standardError(), "");
     EXPECT_NE(player.standardOutput().find("Vorn Engine v.0.3 (beta). Build time "), std::string::npos);
     EXPECT_GE(playedMs, 47000) << "the show lasts 48 seconds";
 
-    EXPECT_GT(maxBrightness(title, {200, 110, 400, 120}), 200) << "the logo's letters are bright";
-    EXPECT_GT(meanBrightness(title, {0, 0, 800, 600}), 15) << "the title screen is not black";
-    EXPECT_GT(meanBrightness(sculpture, {370, 270, 60, 60}), 50) << "the core in the centre is lit";
-    EXPECT_LT(meanBrightness(sculpture, {0, 0, 40, 40}), 110) << "the corners show the dark nebula";
-    EXPECT_LT(meanBrightness(sculpture, {760, 560, 40, 40}), 110);
+    EXPECT_TRUE(titleSeen) << "the title, last seen: " << described(title);
+    EXPECT_TRUE(sculptureSeen) << "the sculpture, last seen: " << described(sculpture);
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
+#include "support/Polling.h"
 #include "support/TestImages.h"
 
 struct Screenshot {
@@ -42,4 +44,13 @@ inline bool captureScreen(const std::string& path, Screenshot& shot)
 {
     const std::string command = "timeout 30 import -window root -depth 8 '" + path + "'";
     return std::system(command.c_str()) == 0 && readPpm(path, shot);
+}
+
+// Captures the screen again and again until a screenshot `shows` what the
+// test waits for, or timeoutMs have passed; whether one did. `shot` holds
+// the last one taken.
+inline bool waitForScreen(const std::string& path, const std::function<bool(const Screenshot&)>& shows, int timeoutMs,
+                          Screenshot& shot)
+{
+    return waitUntil([&] { return captureScreen(path, shot) && shows(shot); }, timeoutMs);
 }

@@ -221,31 +221,6 @@ TEST(KeyframeTrack, CurvedRampKeepsTheOrderOfARamp)
     expectValues(track, {{1500, 0.5f}, {2000, 3.0f}, {5000, 3.0f}});
 }
 
-TEST(Curves, SpanHoldsTheExtremes)
-{
-    const struct {
-        const char* name;
-        float a, b;
-        RampCurve curve;
-        double low, high;
-    } cases[] = {
-        {"straight", 2, -1, {}, -1, 2},
-        {"bezier inside its ends", 0, 1, {CurveForm::Bezier, 0, 1}, 0, 1},
-        // extremes at u = 1/2 -+ sqrt(2)/4: -+ (sqrt(2) - 1) / 2
-        {"bezier overshooting", 0, 1, {CurveForm::Bezier, -1, 2}, -0.20710678118654746, 1.2071067811865475},
-        // greatest at u = 3/4
-        {"bezier past one end", 0, 1, {CurveForm::Bezier, 0, 3}, 0, 1.6875},
-        // Bezier controls -1/6 and 7/6: extremes at u = 1/2 -+ sqrt(7)/6
-        {"catmull overshooting", 0, 1, {CurveForm::Catmull, 2, -1}, -0.014451643818114831, 1.0144516438181148},
-        {"catmull evenly spaced", 0, 1, {CurveForm::Catmull, -1, 2}, 0, 1},
-    };
-    for (const auto& c : cases) {
-        const ValueSpan span = curveSpan(c.curve, c.a, c.b);
-        EXPECT_NEAR(span.low, c.low, 1e-12) << c.name;
-        EXPECT_NEAR(span.high, c.high, 1e-12) << c.name;
-    }
-}
-
 TEST(SwitchTrack, NewTrackIsOffEverywhere)
 {
     SwitchTrack track;

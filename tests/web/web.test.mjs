@@ -244,7 +244,7 @@ describe('playing', () => {
       assert.equal(await page.evaluate(() => document.getElementById('start').textContent), 'Click to start');
       const clicked = await page.evaluate(() => performance.now());
       await page.click('#start');
-      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await page.waitForFunction(() => window.playedMedia.length > 0 && !window.playedMedia[0].paused, { timeout: 15000 });
       const heard = await page.evaluate(() => {
         const media = window.playedMedia;
         return { count: media.length, at: media[0]?.currentTime, paused: media[0]?.paused, now: performance.now() };
@@ -268,7 +268,7 @@ describe('playing', () => {
       assert.equal(await page.evaluate(() => document.getElementById('start').textContent), 'Play again');
       await page.click('#start');
       assert.equal(await waitForState(page, ['playing']), 'playing');
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      await page.waitForFunction(() => !window.playedMedia.at(-1).paused, { timeout: 15000 });
       const again = await page.evaluate(() => ({ at: window.playedMedia.at(-1).currentTime, paused: window.playedMedia.at(-1).paused }));
       assert.equal(again.paused, false);
       assert.ok(again.at >= startSeconds && again.at < startSeconds + 1.5, `played again from ${again.at} s`);
@@ -283,9 +283,12 @@ describe('playing', () => {
     assert.equal(await waitForState(page, ['ready', 'failed']), 'ready');
     await page.click('#start');
     assert.equal(await waitForState(page, ['playing']), 'playing');
-    // The nebula brightens over the first two seconds.
-    await new Promise((resolve) => setTimeout(resolve, 2500));
-    assert.ok(meanBrightness(await canvasPicture(page)) > 10, 'the title shows');
+    // The nebula brightens over the first two seconds, the music plays on.
+    let brightness = 0;
+    for (const deadline = Date.now() + 30000; brightness <= 10 && Date.now() < deadline;)
+      brightness = meanBrightness(await canvasPicture(page));
+    assert.ok(brightness > 10, `the title shows (mean brightness ${brightness})`);
+    await page.waitForFunction(() => window.playedMedia[0].currentTime > 1, { timeout: 15000 });
     const media = await page.evaluate(() => ({ at: window.playedMedia[0].currentTime, paused: window.playedMedia[0].paused }));
     assert.equal(media.paused, false);
     assert.ok(media.at > 1, `${media.at} s into the music`);
@@ -387,7 +390,8 @@ describe("the viewer's controls", () => {
     await page.mouse.move(bar.x + bar.width * 0.5, bar.y, { steps: 5 });
     await page.mouse.move(bar.x + bar.width * 0.4, bar.y, { steps: 5 });
     await page.mouse.up();
-    await pause(300);
+    // The page seeks on its next animation frame: two frames on, it has.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const dragged = await shownTime(page);
     assert.ok(Math.abs(dragged - 0.4 * 48000) < 200, `dragged to ${dragged} ms`);
     await expectDesktopFrame(t, page, dragged, 'dragged');

@@ -16,14 +16,28 @@ struct RampCurve {
     float q = 0.0f;
 };
 
-double bezierValue(double a, double p, double q, double b, double u);
-double catmullValue(double before, double a, double b, double after, double u);
-// The curve's value at u, for any form.
-double curveValue(const RampCurve& curve, double a, double b, double u);
+// Every form is a cubic Bézier in u: its values at u = 0 and 1 and its two
+// control values.
+struct CubicCurve {
+    double a = 0.0;
+    double c1 = 0.0;
+    double c2 = 0.0;
+    double b = 0.0;
+};
+
+CubicCurve curveCubic(const RampCurve& curve, double a, double b);
+double cubicValue(const CubicCurve& cubic, double u);
+// The part of the cubic between u0 and u1, again as a cubic over 0 to 1.
+CubicCurve cubicPart(const CubicCurve& cubic, double u0, double u1);
 
 struct ValueSpan {
     double low;
     double high;
 };
-// The lowest and the highest value the curve takes for u from 0 to 1.
+// The lowest and the highest value the cubic takes for u from 0 to 1.
+ValueSpan cubicSpan(const CubicCurve& cubic);
+
+// The ramp's value at u, as the player's tracks take it.
+double curveValue(const RampCurve& curve, double a, double b, double u);
+// The lowest and the highest value the ramp takes.
 ValueSpan curveSpan(const RampCurve& curve, double a, double b);

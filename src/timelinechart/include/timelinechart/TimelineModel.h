@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Diagnostics.h"
+#include "timeline/Curves.h"
 
 // What the timeline picture shows of a show, as plain records. Times are
 // milliseconds of timeline time, as the script reader hands them over.
@@ -55,20 +56,16 @@ struct Origin {
     RunLines runs;
 };
 
-enum class RampShape { Straight, Bezier, Catmull };
-
 // One key of a parameter: a value held from `time` on, or a ramp from
-// `value` at `time` to `endValue` at `endTime`, after which `endValue` holds.
-// A curved ramp's `p` and `q` are its two control values.
+// `value` at `time` to `endValue` at `endTime` along `curve`, after which
+// `endValue` holds.
 struct ParameterKey {
     uint32_t time = 0;
     float value = 0.0f;
     bool ramp = false;
     uint32_t endTime = 0;
     float endValue = 0.0f;
-    RampShape shape = RampShape::Straight;
-    float p = 0.0f;
-    float q = 0.0f;
+    RampCurve curve;
     Origin origin;
 };
 
