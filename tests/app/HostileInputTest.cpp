@@ -22,7 +22,7 @@
 #include "support/ChunkWriter.h"
 #include "support/ExampleShowFiles.h"
 #include "support/PlayerProcess.h"
-#include "support/Polling.h"
+#include "support/WaitUntil.h"
 #include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
@@ -211,7 +211,7 @@ TEST(HostileSignals, EndTheShowWithStatusZero)
         dir.write("data/script.txt", showScript("music = tone.wav\n", "", "", "@0 start\n"));
         const std::string sound = dir.path() + "/sound.raw";
         PlayerProcess player(dir.path(), soundInto(sound));
-        ASSERT_TRUE(waitUntil([&] { return musicHeard(sound) || !player.running(); }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return musicHeard(sound) || !player.running(); }, std::chrono::seconds(60)));
         ASSERT_TRUE(player.running()) << "ended before it played: " << player.standardError();
         player.sendSignal(signal);
         ASSERT_TRUE(player.waitForExit(3000)) << "still playing after signal " << signal;
@@ -268,7 +268,7 @@ TEST_P(SignalledShow, EndsPromptlyAndLeavesNothingBehind)
     const auto begun = [&] {
         return c.window ? musicHeard(sound) : player.standardError().find("vorn: capturing ") != std::string::npos;
     };
-    ASSERT_TRUE(waitUntil([&] { return begun() || !player.running(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return begun() || !player.running(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(player.running()) << "ended before the signal: " << player.standardError();
     player.sendSignal(c.signal);
     ASSERT_TRUE(player.waitForExit(5000)) << "still running 5 s after the signal";

@@ -18,7 +18,7 @@
 
 #include "support/HeldStep.h"
 #include "support/PlayerProcess.h"
-#include "support/Polling.h"
+#include "support/WaitUntil.h"
 #include "support/ResourceLimit.h"
 #include "support/SoundCapture.h"
 #include "support/TempDir.h"
@@ -675,7 +675,7 @@ TEST_F(CaptureShow, AnInterruptedCaptureRemovesWhatItWrote)
         PlayerProcess player(show.path(), noDisplay, {"--size", "320x240", "--capture", target});
         // Frames are being written once the output holds bytes: ffmpeg writes
         // when it has frames to encode, the PNG frames are written one by one.
-        ASSERT_TRUE(waitUntil([&] { return bytesBelow(out()) > 0 || !player.running(); }, timeoutMs)) << target;
+        ASSERT_TRUE(waitUntil([&] { return bytesBelow(out()) > 0 || !player.running(); }, std::chrono::milliseconds(timeoutMs))) << target;
         ASSERT_TRUE(player.running()) << target << ": " << player.standardError();
         player.sendSignal(SIGINT);
         ASSERT_TRUE(player.waitForExit(timeoutMs)) << target;

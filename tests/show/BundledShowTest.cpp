@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/PlayerProcess.h"
-#include "support/Polling.h"
+#include "support/WaitUntil.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 
@@ -82,7 +82,7 @@ bool seenInScene(Clock::time_point earliest, Clock::time_point latest, const std
             return Clock::now() >= earliest && captureScreen(path, shot) && shot.width >= 800 && shot.height >= 600 &&
                    shows(shot);
         },
-        static_cast<int>(std::max<long long>(msUntilLatest, 0)));
+        std::chrono::milliseconds(std::max<long long>(msUntilLatest, 0)));
 }
 
 }  // namespace

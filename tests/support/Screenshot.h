@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "support/Polling.h"
+#include "support/WaitUntil.h"
 #include "support/TestImages.h"
 
 struct Screenshot {
@@ -52,5 +52,5 @@ inline bool captureScreen(const std::string& path, Screenshot& shot)
 inline bool waitForScreen(const std::string& path, const std::function<bool(const Screenshot&)>& shows, int timeoutMs,
                           Screenshot& shot)
 {
-    return waitUntil([&] { return captureScreen(path, shot) && shows(shot); }, timeoutMs);
+    return waitUntil([&] { return captureScreen(path, shot) && shows(shot); }, std::chrono::milliseconds(timeoutMs));
 }
